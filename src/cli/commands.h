@@ -1,0 +1,21 @@
+#pragma once
+// Each group of qlm verbs lives in its own file and registers itself on the main app.
+// A verb's callback sets `exit_code` (0 done, 2 usage, 3 configuration/folder/file error).
+
+#include <CLI/CLI.hpp>
+
+namespace quillmar::cli {
+
+struct Context {
+  int exit_code = 0;
+};
+
+// Thrown by a verb for a configuration, folder or file error: qlm prints the one-line
+// reason to standard error and exits with status 3.
+struct CommandError : std::runtime_error {
+  using std::runtime_error::runtime_error;
+};
+
+void AddTextCommands(CLI::App& app, Context& ctx);
+
+}  // namespace quillmar::cli
