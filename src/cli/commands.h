@@ -16,6 +16,8 @@ struct CommandError : std::runtime_error {
   using std::runtime_error::runtime_error;
 };
 
-void AddTextCommands(CLI::App& app, Context& ctx);
+void AddTextCommands(CLI::App& app, Context& ctx);      // text detect
+void AddRefdataCommands(CLI::App& app, Context& ctx);   // call, qrb, prefix build
+void AddConfCommands(CLI::App& app, Context& ctx);      // conf build/dump, contest list/show
 
 }  // namespace quillmar::cli

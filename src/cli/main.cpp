@@ -12,6 +12,8 @@ int main(int argc, char** argv) {
   app.require_subcommand(1);
   Context ctx;
   AddTextCommands(app, ctx);
+  AddRefdataCommands(app, ctx);
+  AddConfCommands(app, ctx);
   try {
     app.parse(argc, argv);
   } catch (const CLI::ParseError& e) {
