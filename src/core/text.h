@@ -1,36 +1,16 @@
 #pragma once
 // Text helpers. Inside the program every text is UTF-8; bytes from outside are decoded at
-// the edge (see encoding.h). Rules that count characters, cut at a position or compare
-// ignoring case do so on code points, with Cyrillic case mapping included.
+// the edge (codepage.h, encoding.h). Rules that count characters, cut at a position or
+// compare ignoring case do so on code points, with Cyrillic case mapping included.
 
 #include <cstddef>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "core/codepage.h"
+
 namespace quillmar::core {
-
-enum class Codepage { kWindows1251, kCp866, kUtf8, kUtf16Le, kUtf16Be };
-
-// Decodes bytes in the given code page to UTF-8. Sequences that cannot be decoded become "?".
-std::string ToUtf8(std::string_view bytes, Codepage from);
-// Encodes UTF-8 text in the given code page. Characters it cannot represent become "?".
-std::string FromUtf8(std::string_view utf8, Codepage to);
-
-inline std::string Cp1251ToUtf8(std::string_view bytes) {
-  return ToUtf8(bytes, Codepage::kWindows1251);
-}
-inline std::string Utf8ToCp1251(std::string_view utf8) {
-  return FromUtf8(utf8, Codepage::kWindows1251);
-}
-
-bool IsValidUtf8(std::string_view bytes);
-// Replaces every invalid UTF-8 sequence by "?", so that the result is always valid UTF-8.
-std::string SanitizeUtf8(std::string_view bytes);
-
-std::u32string ToUtf32(std::string_view utf8);
-std::string FromUtf32(std::u32string_view text);
-void AppendUtf8(std::string& out, char32_t cp);
 
 char32_t UpperChar(char32_t c);
 char32_t LowerChar(char32_t c);
