@@ -1,5 +1,8 @@
 #include "core/files.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
@@ -14,52 +17,84 @@ FileError::FileError(const fs::path& path, const std::string& what)
     : std::runtime_error(path.string() + ": " + what), path_(path) {}
 
 std::string ReadFileBytes(const fs::path& path) {
+  std::error_code ec;
+  if (fs::is_directory(path, ec)) throw FileError(path, "cannot open: is a folder");
   std::ifstream in(path, std::ios::binary);
   if (!in) throw FileError(path, std::string("cannot open: ") + std::strerror(errno));
   std::string data;
   in.seekg(0, std::ios::end);
   auto size = in.tellg();
+  if (size < 0) throw FileError(path, "cannot read");
   if (size > 0) {
     data.resize(static_cast<std::size_t>(size));
     in.seekg(0);
     in.read(data.data(), size);
+    // A file cut short while we read it gives what was there.
+    data.resize(static_cast<std::size_t>(in.gcount()));
   }
   if (in.bad()) throw FileError(path, "read error");
   return data;
 }
 
-void WriteFileAtomic(const fs::path& path, std::string_view bytes) {
-  fs::path dir = path.parent_path();
-  if (!dir.empty()) {
-    std::error_code ec;
-    fs::create_directories(dir, ec);
-  }
-  std::random_device rd;
-  fs::path tmp = path;
-  tmp += ".tmp" + std::to_string(rd() % 1000000);
-  {
-    std::ofstream out(tmp, std::ios::binary | std::ios::trunc);
-    if (!out) throw FileError(path, std::string("cannot write: ") + std::strerror(errno));
-    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-    out.flush();
-    if (!out) {
-      std::error_code ec;
-      fs::remove(tmp, ec);
-      throw FileError(path, "write error");
+namespace {
+
+// Writes all bytes to a new file and flushes them to the disk, so that the rename that
+// follows never exposes an empty or partial file, even after a power loss.
+bool WriteDurably(const fs::path& file, std::string_view bytes) {
+  int fd = ::open(file.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+  if (fd < 0) return false;
+  const char* p = bytes.data();
+  std::size_t left = bytes.size();
+  bool ok = true;
+  while (ok && left > 0) {
+    ssize_t n = ::write(fd, p, left);
+    if (n < 0 && errno == EINTR) continue;
+    ok = n > 0;
+    if (ok) {
+      p += n;
+      left -= static_cast<std::size_t>(n);
     }
   }
+  ok = ok && ::fsync(fd) == 0;
+  return ::close(fd) == 0 && ok;
+}
+
+}  // namespace
+
+void WriteFileAtomic(const fs::path& path, std::string_view bytes) {
+  fs::path dir = path.parent_path();
   std::error_code ec;
+  if (!dir.empty()) fs::create_directories(dir, ec);
+  if (fs::is_directory(path, ec)) throw FileError(path, "cannot write: is a folder");
+  std::random_device rd;
+  fs::path tmp;
+  for (int attempt = 0;; ++attempt) {
+    tmp = path;
+    tmp += ".tmp" + std::to_string(rd() % 1000000);
+    if (!fs::exists(tmp, ec)) break;
+    if (attempt > 100) throw FileError(path, "cannot make a temporary file");
+  }
+  if (!WriteDurably(tmp, bytes)) {
+    int err = errno;
+    fs::remove(tmp, ec);
+    throw FileError(path, std::string("cannot write: ") + std::strerror(err));
+  }
   fs::rename(tmp, path, ec);
   if (ec) {
-    fs::remove(tmp, ec);
+    std::error_code ignored;
+    fs::remove(tmp, ignored);
     throw FileError(path, "cannot replace: " + ec.message());
   }
 }
 
 std::optional<fs::path> FindNoCase(const fs::path& dir, std::string_view name) {
   fs::path current = dir;
-  for (const std::string& part : Split(name, '/')) {
+  std::string parts(name);
+  // A name written the Windows way ("CONF\\rdxc.sud") is looked up all the same.
+  std::replace(parts.begin(), parts.end(), '\\', '/');
+  for (const std::string& part : Split(parts, '/')) {
     if (part.empty() || part == ".") continue;
+    if (part == "..") return std::nullopt;  // a look-up stays inside its folder
     fs::path exact = current / part;
     std::error_code ec;
     if (fs::exists(exact, ec)) {
@@ -129,6 +164,10 @@ std::vector<fs::path> ListDirs(const fs::path& dir) {
   return out;
 }
 
+namespace {
+constexpr std::size_t kMaxNameBytes = 200;
+}  // namespace
+
 std::string SafeFileName(std::string_view text) {
   std::string out;
   out.reserve(text.size());
@@ -142,6 +181,12 @@ std::string SafeFileName(std::string_view text) {
     }
   }
   out = SanitizeUtf8(out);
+  // File systems take 255 bytes a name; leave room for the extension a caller appends.
+  if (out.size() > kMaxNameBytes) {
+    std::size_t cut = kMaxNameBytes;
+    while (cut > 0 && (static_cast<unsigned char>(out[cut]) & 0xC0) == 0x80) --cut;
+    out.resize(cut);
+  }
   if (out.empty() || out == "." || out == "..") return "_";
   // A name made only of dots would climb; keep it a plain name.
   if (out.find_first_not_of('.') == std::string::npos) return std::string(out.size(), '_');

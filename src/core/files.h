@@ -29,7 +29,8 @@ std::string ReadFileBytes(const fs::path& path);
 void WriteFileAtomic(const fs::path& path, std::string_view bytes);
 
 // Looks `name` up inside `dir` ignoring letter case (exact match preferred). `name` may hold
-// several components separated by "/" ("CONF/rdxc.sud"); each is looked up in turn.
+// several components separated by "/" or "\\" ("CONF/rdxc.sud"); each is looked up in turn.
+// A ".." component is never followed: the answer is then nullopt.
 std::optional<fs::path> FindNoCase(const fs::path& dir, std::string_view name);
 // The path to use for `name` in `dir`: the existing file whatever its case, else dir/name.
 fs::path ResolveNoCase(const fs::path& dir, std::string_view name);
@@ -42,7 +43,8 @@ std::vector<fs::path> ListFiles(const fs::path& dir, std::string_view mask = "*"
 std::vector<fs::path> ListDirs(const fs::path& dir);
 
 // Makes a text (a call sign, a tab caption) safe as one file-name component: path
-// separators, "..", control characters and characters no file system takes become "_".
+// separators, "..", control characters and characters no file system takes become "_", and
+// a very long text is cut at a character boundary.
 std::string SafeFileName(std::string_view text);
 
 }  // namespace quillmar::core
