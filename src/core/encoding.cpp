@@ -1,6 +1,9 @@
 #include "core/encoding.h"
 
-#include <fstream>
+#include <algorithm>
+#include <cstdint>
+#include <cstring>
+#include <stdexcept>
 
 #include "core/files.h"
 #include "core/text.h"
@@ -20,15 +23,44 @@ constexpr std::string_view kUtf16BeMark = "\xFE\xFF";
 
 bool HasUtf8Mark(std::string_view s) { return s.size() > 2 && StartsWith(s, kUtf8Mark); }
 
-// Cyrillic letters among the 16-bit characters of the sample (an odd last byte dropped).
-int CountCyrillic16(std::string_view s, bool big_endian) {
-  int n = 0;
+bool IsAscii(std::string_view s) {
+  std::size_t i = 0;
+  for (; i + 8 <= s.size(); i += 8) {
+    std::uint64_t word;
+    std::memcpy(&word, s.data() + i, 8);
+    if (word & 0x8080808080808080ULL) return false;
+  }
+  for (; i < s.size(); ++i) {
+    if (static_cast<unsigned char>(s[i]) >= 0x80) return false;
+  }
+  return true;
+}
+
+// Valid UTF-8 holding more than one Cyrillic letter; one pass, nothing allocated.
+bool IsUtf8WithCyrillic(std::string_view s) {
+  int letters = 0;
+  for (std::size_t i = 0; i < s.size();) {
+    if (static_cast<unsigned char>(s[i]) < 0x80) {
+      ++i;
+      continue;
+    }
+    bool valid = false;
+    char32_t c = DecodeUtf8(s, i, &valid);
+    if (!valid) return false;
+    if (IsCyrillicLetter(c)) ++letters;
+  }
+  return letters > 1;
+}
+
+// More than one Cyrillic letter among the 16-bit characters (an odd last byte dropped).
+bool IsUtf16WithCyrillic(std::string_view s, bool big_endian) {
+  int letters = 0;
   for (std::size_t i = 0; i + 1 < s.size(); i += 2) {
     auto lo = static_cast<unsigned char>(s[big_endian ? i + 1 : i]);
     auto hi = static_cast<unsigned char>(s[big_endian ? i : i + 1]);
-    if (IsCyrillicLetter(static_cast<char32_t>(hi << 8 | lo))) ++n;
+    if (IsCyrillicLetter(static_cast<char32_t>(hi << 8 | lo)) && ++letters > 1) return true;
   }
-  return n;
+  return false;
 }
 
 bool IsUsual(char32_t c) {
@@ -37,33 +69,79 @@ bool IsUsual(char32_t c) {
 }
 
 bool IsDamaged(std::string_view utf8) {
-  std::u32string t = ToUtf32(utf8);
-  if (t.empty()) return false;
+  std::size_t chars = 0;
   std::size_t unusual = 0;
-  for (char32_t c : t) {
-    if (!IsUsual(c)) ++unusual;
+  for (std::size_t i = 0; i < utf8.size(); ++chars) {
+    if (!IsUsual(DecodeUtf8(utf8, i))) ++unusual;
   }
-  return unusual * 100 / t.size() > 10;
+  return chars > 0 && unusual * 100 / chars > 10;
+}
+
+std::string Cp1251ToUtf8Owned(std::string bytes) {
+  if (IsAscii(bytes)) return bytes;
+  return Cp1251ToUtf8(bytes);
+}
+
+// Decodes a whole file's bytes detected as `code`, reusing the buffer where it can: a UTF-8
+// or plain ASCII report of hundreds of megabytes is not copied again.
+std::string Decode(std::string bytes, TextEncoding code) {
+  switch (code) {
+    case TextEncoding::kUnknown:
+      std::replace(bytes.begin(), bytes.end(), '\0', '?');
+      return Cp1251ToUtf8Owned(std::move(bytes));
+    case TextEncoding::kWindows1251:
+      return Cp1251ToUtf8Owned(std::move(bytes));
+    case TextEncoding::kCp866: {
+      // Letters of code page 866 are all in Windows-1251; its box-drawing signs are not, and
+      // become "?" as every conversion to the program's alphabet does.
+      std::string text = ToUtf8(bytes, Codepage::kCp866);
+      LimitToCp1251InPlace(text);
+      return text;
+    }
+    case TextEncoding::kUtf8:
+      if (HasUtf8Mark(bytes)) bytes.erase(0, kUtf8Mark.size());
+      // Characters Windows-1251 lacks become "?", as they did when the program kept its
+      // text in that code page; the judging rules were written for that alphabet.
+      LimitToCp1251InPlace(bytes);
+      return bytes;
+    case TextEncoding::kUtf16Le:
+    case TextEncoding::kUtf16Be: {
+      bool be = code == TextEncoding::kUtf16Be;
+      std::string_view units = bytes;
+      if (StartsWith(units, be ? kUtf16BeMark : kUtf16LeMark)) units.remove_prefix(2);
+      if (units.size() % 2) units.remove_suffix(1);
+      std::string text = ToUtf8(units, be ? Codepage::kUtf16Be : Codepage::kUtf16Le);
+      LimitToCp1251InPlace(text);
+      return text;
+    }
+  }
+  throw std::runtime_error("Незарегистрированный идентификатор кодировки файла!");
 }
 
 }  // namespace
 
 const char* EncodingName(TextEncoding e) {
   switch (e) {
-    case TextEncoding::kUnknown: return "unknown";
-    case TextEncoding::kWindows1251: return "Windows-1251";
-    case TextEncoding::kCp866: return "CP866";
-    case TextEncoding::kUtf8: return "UTF-8";
-    case TextEncoding::kUtf16Le: return "UTF-16LE";
-    case TextEncoding::kUtf16Be: return "UTF-16BE";
+    case TextEncoding::kUnknown:
+      return "unknown";
+    case TextEncoding::kWindows1251:
+      return "Windows-1251";
+    case TextEncoding::kCp866:
+      return "CP866";
+    case TextEncoding::kUtf8:
+      return "UTF-8";
+    case TextEncoding::kUtf16Le:
+      return "UTF-16LE";
+    case TextEncoding::kUtf16Be:
+      return "UTF-16BE";
   }
   return "unknown";
 }
 
 int CountCyrillic(std::string_view utf8) {
   int n = 0;
-  for (char32_t c : ToUtf32(utf8)) {
-    if (IsCyrillicLetter(c)) ++n;
+  for (std::size_t i = 0; i < utf8.size();) {
+    if (IsCyrillicLetter(DecodeUtf8(utf8, i))) ++n;
   }
   return n;
 }
@@ -79,14 +157,10 @@ int CountCyrillic1251(std::string_view bytes) {
 
 TextEncoding DetectEncoding(std::string_view s) {
   // 1. UTF-8: the mark alone decides; otherwise valid UTF-8 with Cyrillic letters in it.
-  if (HasUtf8Mark(s)) return TextEncoding::kUtf8;
-  if (IsValidUtf8(s) && CountCyrillic(s) > 1) return TextEncoding::kUtf8;
+  if (HasUtf8Mark(s) || IsUtf8WithCyrillic(s)) return TextEncoding::kUtf8;
   // 2-3. UTF-16 by mark, or by Cyrillic letters among the 16-bit characters.
-  bool two = s.size() >= 2;
-  if (two && StartsWith(s, kUtf16LeMark)) return TextEncoding::kUtf16Le;
-  if (CountCyrillic16(s, false) > 1) return TextEncoding::kUtf16Le;
-  if (two && StartsWith(s, kUtf16BeMark)) return TextEncoding::kUtf16Be;
-  if (CountCyrillic16(s, true) > 1) return TextEncoding::kUtf16Be;
+  if (StartsWith(s, kUtf16LeMark) || IsUtf16WithCyrillic(s, false)) return TextEncoding::kUtf16Le;
+  if (StartsWith(s, kUtf16BeMark) || IsUtf16WithCyrillic(s, true)) return TextEncoding::kUtf16Be;
   // 4. Windows-1251: no byte of 0x80..0xA7 or 0xA9..0xAE, and more than one letter.
   bool forbidden_1251 = false;
   int letters_1251 = 0;
@@ -106,36 +180,7 @@ TextEncoding DetectEncoding(std::string_view s) {
 }
 
 std::string DecodeDetected(std::string_view bytes, TextEncoding code) {
-  switch (code) {
-    case TextEncoding::kUnknown: {
-      std::string copy(bytes);
-      for (char& c : copy) {
-        if (c == '\0') c = '?';
-      }
-      return Cp1251ToUtf8(copy);
-    }
-    case TextEncoding::kWindows1251:
-      return Cp1251ToUtf8(bytes);
-    case TextEncoding::kCp866:
-      return ToUtf8(bytes, Codepage::kCp866);
-    case TextEncoding::kUtf8: {
-      if (HasUtf8Mark(bytes)) bytes.remove_prefix(3);
-      // Characters Windows-1251 lacks become "?", as they did when the program kept its
-      // text in that code page; the judging rules were written for that alphabet.
-      return Cp1251ToUtf8(Utf8ToCp1251(bytes));
-    }
-    case TextEncoding::kUtf16Le:
-    case TextEncoding::kUtf16Be: {
-      bool be = code == TextEncoding::kUtf16Be;
-      if (bytes.size() >= 2 && StartsWith(bytes, be ? kUtf16BeMark : kUtf16LeMark)) {
-        bytes.remove_prefix(2);
-      }
-      if (bytes.size() % 2) bytes.remove_suffix(1);
-      std::string utf8 = ToUtf8(bytes, be ? Codepage::kUtf16Be : Codepage::kUtf16Le);
-      return Cp1251ToUtf8(Utf8ToCp1251(utf8));
-    }
-  }
-  throw std::runtime_error("Незарегистрированный идентификатор кодировки файла!");
+  return Decode(std::string(bytes), code);
 }
 
 std::string ReadTextFile(const std::filesystem::path& path, TextEncoding* detected) {
@@ -154,7 +199,7 @@ std::string ReadTextFile(const std::filesystem::path& path, TextEncoding* detect
   }
   TextEncoding code = DetectEncoding(sample);
   if (detected) *detected = code;
-  return DecodeDetected(bytes, code);
+  return Decode(std::move(bytes), code);
 }
 
 std::string ReadTextFile(const std::filesystem::path& path) { return ReadTextFile(path, nullptr); }
@@ -163,9 +208,10 @@ std::string RepairEncoding(std::string_view utf8) {
   if (!IsDamaged(utf8)) return std::string(utf8);
   // The text's bytes as the program would have held them (Windows-1251), re-read.
   std::string bytes = Utf8ToCp1251(utf8);
-  std::string as866 = Cp1251ToUtf8(Utf8ToCp1251(ToUtf8(bytes, Codepage::kCp866)));
-  if (!IsDamaged(as866)) return as866;
-  std::string as_utf8 = Cp1251ToUtf8(Utf8ToCp1251(SanitizeUtf8(bytes)));
+  std::string as_866 = ToUtf8(bytes, Codepage::kCp866);
+  LimitToCp1251InPlace(as_866);
+  if (!IsDamaged(as_866)) return as_866;
+  std::string as_utf8 = LimitToCp1251(bytes);
   if (!IsDamaged(as_utf8)) return as_utf8;
   return std::string(utf8);
 }

@@ -2,6 +2,7 @@
 // Guessing the encoding of participants' files. Reports come from many loggers in
 // Windows-1251, code page 866, UTF-8 or UTF-16, with or without a byte-order mark.
 
+#include <cstddef>
 #include <filesystem>
 #include <string>
 #include <string_view>
@@ -32,7 +33,8 @@ int CountCyrillic1251(std::string_view bytes);
 TextEncoding DetectEncoding(std::string_view sample);
 
 // Decodes bytes detected as `code` to UTF-8, as ReadTextFile does with a whole file; a
-// byte-order mark at the start is skipped.
+// byte-order mark at the start is skipped, and characters Windows-1251 lacks become "?".
+// A code outside 0 to 5 raises "Незарегистрированный идентификатор кодировки файла!".
 std::string DecodeDetected(std::string_view bytes, TextEncoding code);
 
 // Reads a participant's text file whatever its encoding and returns it as UTF-8.
