@@ -1,6 +1,9 @@
 #include "core/ini.h"
 
 #include <algorithm>
+#include <charconv>
+#include <cstdint>
+#include <limits>
 
 #include "core/files.h"
 #include "core/numbers.h"
@@ -33,8 +36,8 @@ void IniFile::Parse(std::string_view utf8) {
     if (line.empty() || line.front() == ';') continue;
     if (line.front() == '[') {
       auto close = line.find(']');
-      std::string_view name = Trim(line.substr(1, close == std::string_view::npos ? line.size() - 1
-                                                                                  : close - 1));
+      std::string_view name =
+          Trim(line.substr(1, close == std::string_view::npos ? line.size() - 1 : close - 1));
       // A section that appears twice is merged into its first appearance.
       current = &EnsureSection(name);
       continue;
@@ -89,28 +92,48 @@ std::string IniFile::ReadString(std::string_view section, std::string_view key,
   return v ? *v : std::string(fallback);
 }
 
+namespace {
+
+// A whole number as the settings files hold it: decimal, or hexadecimal written "$1F" or
+// "0x1F", optionally negative.
+std::optional<std::int64_t> ParseIniInteger(std::string_view text) {
+  if (auto n = ParseInt(text)) return n;
+  std::string_view t = Trim(text);
+  bool negative = !t.empty() && t.front() == '-';
+  if (negative) t.remove_prefix(1);
+  if (t.size() > 1 && t.front() == '$') {
+    t.remove_prefix(1);
+  } else if (t.size() > 2 && t[0] == '0' && (t[1] == 'x' || t[1] == 'X')) {
+    t.remove_prefix(2);
+  } else {
+    return std::nullopt;
+  }
+  std::uint64_t v = 0;
+  auto res = std::from_chars(t.data(), t.data() + t.size(), v, 16);
+  if (res.ec != std::errc() || res.ptr != t.data() + t.size()) return std::nullopt;
+  if (v > static_cast<std::uint64_t>(std::numeric_limits<std::int64_t>::max())) return std::nullopt;
+  // "$FFFFFFFF" is -1, as a 32-bit integer reads it.
+  auto n = v <= 0xFFFFFFFFu ? static_cast<std::int64_t>(static_cast<std::int32_t>(v))
+                            : static_cast<std::int64_t>(v);
+  return negative ? -n : n;
+}
+
+}  // namespace
+
 int IniFile::ReadInteger(std::string_view section, std::string_view key, int fallback) const {
   auto v = Find(section, key);
   if (!v) return fallback;
-  if (auto n = ParseInt32(*v)) return *n;
-  // Hexadecimal as Delphi writes it: "$1F" or "0x1F".
-  std::string_view t = Trim(*v);
-  if (t.size() > 1 && (t.front() == '$' || (t.size() > 2 && t[0] == '0' && (t[1] | 0x20) == 'x'))) {
-    t.remove_prefix(t.front() == '$' ? 1 : 2);
-    try {
-      std::size_t used = 0;
-      long n = std::stol(std::string(t), &used, 16);
-      if (used == t.size()) return static_cast<int>(n);
-    } catch (const std::exception&) {
-    }
+  auto n = ParseIniInteger(*v);
+  if (!n || *n < std::numeric_limits<int>::min() || *n > std::numeric_limits<int>::max()) {
+    return fallback;
   }
-  return fallback;
+  return static_cast<int>(*n);
 }
 
 bool IniFile::ReadBool(std::string_view section, std::string_view key, bool fallback) const {
   auto v = Find(section, key);
   if (!v) return fallback;
-  if (auto n = ParseInt(*v)) return *n != 0;
+  if (auto n = ParseIniInteger(*v)) return *n != 0;
   std::string_view t = Trim(*v);
   if (AsciiEqualsNoCase(t, "true")) return true;
   if (AsciiEqualsNoCase(t, "false")) return false;

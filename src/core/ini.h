@@ -27,7 +27,8 @@ class IniFile {
   std::optional<std::string> Find(std::string_view section, std::string_view key) const;
   std::string ReadString(std::string_view section, std::string_view key,
                          std::string_view fallback = {}) const;
-  // A value that is not a whole number gives the fallback.
+  // Decimal or hexadecimal ("$1F", "0x1F"); a value that is not a whole number, or does not
+  // fit an int, gives the fallback.
   int ReadInteger(std::string_view section, std::string_view key, int fallback) const;
   // Integer ≠ 0 is true; "true"/"false" are accepted too; anything else gives the fallback.
   bool ReadBool(std::string_view section, std::string_view key, bool fallback) const;
