@@ -104,23 +104,25 @@ void Table::SetCell(std::size_t row, std::size_t col, std::string_view text) {
   }
   Slot& slot = slots_[row * cols_ + col];
   // A text that came from this very arena must be copied before the arena may grow.
-  if (!text.empty() && text.data() >= arena_.data() && text.data() < arena_.data() + arena_.size()) {
+  if (!text.empty() && text.data() >= arena_.data() &&
+      text.data() < arena_.data() + arena_.size()) {
     std::string copy(text);
     SetCell(row, col, copy);
     return;
   }
-  if (!(slot & 1) && text.size() > kInline) {
-    std::size_t len = (slot >> 1) & 0xFFFFFF;
-    if (text.size() <= len) {
-      // Overwrite in place; the tail becomes waste.
-      std::memcpy(arena_.data() + (slot >> 25), text.data(), text.size());
-      waste_ += len - text.size();
-      slot = ((slot >> 25) << 25) | (static_cast<std::uint64_t>(text.size()) << 1);
-      return;
-    }
+  std::size_t len = (slot & 1) ? 0 : (slot >> 1) & 0xFFFFFF;
+  if (text.size() > kInline && text.size() <= len) {
+    // Overwrite in place; the tail becomes waste.
+    std::memcpy(arena_.data() + (slot >> 25), text.data(), text.size());
+    waste_ += len - text.size();
+    slot = ((slot >> 25) << 25) | (static_cast<std::uint64_t>(text.size()) << 1);
+  } else {
+    Release(slot);
+    slot = MakeSlot(text);
   }
-  Release(slot);
-  slot = MakeSlot(text);
+  // Stages rewrite marks and points many times over; without this the arena would keep
+  // every text a cell ever held.
+  MaybeCompact();
 }
 
 std::vector<std::string> Table::Row(std::size_t row) const {
@@ -209,6 +211,12 @@ void Table::SwapRows(std::size_t a, std::size_t b) {
 
 void Table::Reorder(const std::vector<std::size_t>& order) {
   if (order.size() != rows_) throw std::invalid_argument("Reorder needs one entry per row");
+  // Two rows sharing one arena text would overwrite each other later: only a permutation.
+  std::vector<bool> seen(rows_, false);
+  for (std::size_t r : order) {
+    if (r >= rows_ || seen[r]) throw std::invalid_argument("Reorder needs a permutation of rows");
+    seen[r] = true;
+  }
   std::vector<Slot> fresh(slots_.size());
   for (std::size_t r = 0; r < rows_; ++r) {
     std::copy_n(slots_.begin() + static_cast<std::ptrdiff_t>(order[r] * cols_), cols_,
