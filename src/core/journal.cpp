@@ -57,20 +57,20 @@ std::string JournalFileName(const std::tm& t, std::string_view contest_cbr) {
 std::filesystem::path SaveJournal(const Journal& journal, const std::filesystem::path& home,
                                   std::string_view contest_cbr,
                                   std::chrono::system_clock::time_point now) {
-  std::error_code ec;
-  std::filesystem::path dir = home / "LogEvents";
-  std::filesystem::create_directories(dir, ec);
-  if (journal.Empty()) return {};
-  std::time_t tt = std::chrono::system_clock::to_time_t(now);
-  std::tm local{};
-  localtime_r(&tt, &local);
-  std::filesystem::path file = dir / JournalFileName(local, contest_cbr);
   try {
+    std::filesystem::path dir = ResolveNoCase(home, "LogEvents");
+    std::error_code ec;
+    std::filesystem::create_directories(dir, ec);
+    if (journal.Empty()) return {};
+    std::time_t tt = std::chrono::system_clock::to_time_t(now);
+    std::tm local{};
+    localtime_r(&tt, &local);
+    std::filesystem::path file = dir / JournalFileName(local, contest_cbr);
     WriteFileAtomic(file, JoinCrLf(journal.Lines()));
+    return file;
   } catch (const std::exception&) {
     return {};
   }
-  return file;
 }
 
 }  // namespace quillmar::core

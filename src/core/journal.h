@@ -55,10 +55,9 @@ std::string JournalFileName(const std::tm& local_time, std::string_view contest_
 // Creates <home>/LogEvents and, when the journal is not empty, writes it there (UTF-8,
 // CR LF). Returns the file written, or an empty path. Errors are swallowed, as a judge
 // closing the program must never be stopped by the journal.
-std::filesystem::path SaveJournal(const Journal& journal, const std::filesystem::path& home,
-                                  std::string_view contest_cbr,
-                                  std::chrono::system_clock::time_point now =
-                                      std::chrono::system_clock::now());
+std::filesystem::path SaveJournal(
+    const Journal& journal, const std::filesystem::path& home, std::string_view contest_cbr,
+    std::chrono::system_clock::time_point now = std::chrono::system_clock::now());
 
 // A stopwatch for the duration lines.
 class Stopwatch {
