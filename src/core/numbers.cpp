@@ -51,13 +51,15 @@ std::string FormatNumber(double value) {
   if (value == 0) return "0";
   if (std::isnan(value)) return "NAN";
   if (std::isinf(value)) return value > 0 ? "INF" : "-INF";
-  char buf[64];
-  auto res = std::to_chars(buf, buf + sizeof buf, value, std::chars_format::fixed);
-  if (res.ec == std::errc()) {
-    std::string s(buf, res.ptr);
-    if (s.size() <= 24) return s;
-  }
-  res = std::to_chars(buf, buf + sizeof buf, value);
+  // At most fifteen significant digits, as the program always printed its numbers, so that
+  // a sum of tenths reads "0.3" and not "0.30000000000000004".
+  char buf[400];
+  auto res = std::to_chars(buf, buf + sizeof buf, value, std::chars_format::scientific, 14);
+  double rounded = value;
+  std::from_chars(buf, res.ptr, rounded);
+  res = std::to_chars(buf, buf + sizeof buf, rounded, std::chars_format::fixed);
+  if (res.ec == std::errc() && res.ptr - buf <= 24) return std::string(buf, res.ptr);
+  res = std::to_chars(buf, buf + sizeof buf, rounded);
   return std::string(buf, res.ptr);
 }
 
@@ -74,8 +76,10 @@ std::string FormatFixed(double value, int decimals) {
 std::optional<std::int64_t> ParseInt(std::string_view text) {
   text = Trim(text);
   if (text.empty()) return std::nullopt;
-  if (text.front() == '+') text.remove_prefix(1);
-  if (text.empty() || text.front() == '+') return std::nullopt;
+  if (text.front() == '+') {
+    text.remove_prefix(1);
+    if (text.empty() || text.front() == '-') return std::nullopt;
+  }
   std::int64_t v = 0;
   auto res = std::from_chars(text.data(), text.data() + text.size(), v);
   if (res.ec != std::errc() || res.ptr != text.data() + text.size()) return std::nullopt;
@@ -103,10 +107,15 @@ std::optional<double> ParseDouble(std::string_view text) {
     if (c == ',') c = '.';
   }
   std::string_view v = copy;
-  if (v.front() == '+') v.remove_prefix(1);
+  if (v.front() == '+') {
+    v.remove_prefix(1);
+    if (v.empty() || v.front() == '-') return std::nullopt;
+  }
   double out = 0;
   auto res = std::from_chars(v.data(), v.data() + v.size(), out);
   if (res.ec != std::errc() || res.ptr != v.data() + v.size()) return std::nullopt;
+  // "inf" and "nan" are no numbers a judge or a configuration writes.
+  if (!std::isfinite(out)) return std::nullopt;
   return out;
 }
 

@@ -16,8 +16,9 @@ std::int64_t RoundToInt(double value);
 // the binary approximation).
 double RoundTenthsHalfEven(double value);
 
-// Shortest decimal text that reads back as the same number, "." as separator, no exponent
-// for ordinary magnitudes, no trailing zeros: 12 -> "12", 0.5 -> "0.5", -3.25 -> "-3.25".
+// Shortest decimal text of the number taken to fifteen significant digits, "." as
+// separator, no exponent for ordinary magnitudes, no trailing zeros: 12 -> "12",
+// 0.5 -> "0.5", -3.25 -> "-3.25", 0.1 + 0.2 -> "0.3".
 std::string FormatNumber(double value);
 // Fixed number of decimals.
 std::string FormatFixed(double value, int decimals);
