@@ -1,0 +1,112 @@
+#include "contest/choose.h"
+
+#include "contest/conf_paths.h"
+#include "contest/subgroups.h"
+
+namespace quillmar::contest {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+int UtcYear(std::chrono::system_clock::time_point now) {
+  auto day = std::chrono::floor<std::chrono::days>(now);
+  return static_cast<int>(std::chrono::year_month_day{day}.year());
+}
+
+// The dates window's load for the chosen contest: dates from the file, and the tour table
+// built from them or, with automatic tours off, taken from the .TTT file.
+void LoadDatesAndTours(const fs::path& home, ContestSetup& setup) {
+  fs::path dates_path = DatesPath(home, setup.hint);
+  std::error_code ec;
+  setup.dates_file_exists = fs::is_regular_file(dates_path, ec);
+  setup.tours = EmptyTourTable();
+  if (setup.dates_file_exists) {
+    setup.dates = LoadDates(dates_path, ConfBaseName(setup.hint));
+    if (setup.dates.auto_tours) {
+      setup.tours = BuildTourTable(setup.dates, setup.config.Int(ConfKey::kKolwoTurs),
+                                   setup.config.Int(ConfKey::kDlitelTur));
+    } else if (auto table = LoadTourTable(TourTablePath(home, setup.hint))) {
+      setup.tours = std::move(*table);
+    }
+  }
+  setup.derived =
+      RefreshDerivedDates(dates_path, ConfBaseName(setup.hint)).value_or(DerivedDates{});
+}
+
+}  // namespace
+
+DatesCheck CheckDates(const fs::path& home, std::string_view name_cfg_file, int current_year,
+                      core::Prompter& prompter) {
+  fs::path path = DatesPath(home, name_cfg_file);
+  std::error_code ec;
+  if (!fs::is_regular_file(path, ec)) {
+    prompter.Message("Ошибка настроек соревнований",
+                     "Не найден конфигурационный файл соревнований (" +
+                         std::string(name_cfg_file) + ")!",
+                     core::MessageIcon::kInformation);
+    return DatesCheck::kMissing;
+  }
+  core::IniFile ini(path);
+  std::string base = ConfBaseName(name_cfg_file);
+  int year1 = ini.ReadInteger(base + "_1", "Year1", 2013);
+  bool second_day = ini.ReadBool("OdnoStage", "OdnoStage", false);
+  bool outdated = current_year != year1;
+  if (second_day && current_year != ini.ReadInteger(base + "_2", "Year2", 2013)) outdated = true;
+  if (!outdated) return DatesCheck::kOk;
+  prompter.Message("Время файла истекло",
+                   "Возможно истёк срок действия конфигурационного файла соревнований (" +
+                       std::string(name_cfg_file) + ")!\nПроверьте дату/время начала соревнований!",
+                   core::MessageIcon::kInformation);
+  return DatesCheck::kOutdated;
+}
+
+ContestSetup ChooseContest(const fs::path& home, std::string_view name_cfg_file,
+                           const core::IniFile& program_settings, core::Prompter& prompter,
+                           const ChooseOptions& options) {
+  ContestSetup setup;
+  setup.hint = std::string(name_cfg_file);
+  setup.container = ContainerPath(home, name_cfg_file);
+  TDataFile file(setup.container, options.container_key);
+  setup.config = LoadContestConfig(file, home);
+  setup.caption = "Quillmar - " + setup.config.Text(ConfKey::kContest_name);
+
+  LoadDatesAndTours(home, setup);
+  const std::string& own_cfg = setup.config.Text(ConfKey::kName_cfg_file);
+  setup.dates_check = CheckDates(home, own_cfg, UtcYear(options.now), prompter);
+
+  const std::string& cbr = setup.config.Text(ConfKey::kContest_name_cbr);
+  setup.subgroups = LoadSubgroups(program_settings, cbr);
+  setup.subgroup_editor_wanted = options.open_method == 0 && setup.subgroups.DataRowCount() == 0;
+  if (options.remember_last) setup.last_contest = cbr;
+
+  LoadJudgingSettings(JudgingFilesOf(home, own_cfg, cbr), setup.judging);
+  return setup;
+}
+
+std::optional<ContestSetup> ChooseLastContest(const fs::path& home,
+                                              const std::vector<ContestEntry>& entries,
+                                              std::string_view last_contest,
+                                              const core::IniFile& program_settings,
+                                              core::Prompter& prompter,
+                                              const ChooseOptions& options) {
+  std::optional<ContestSetup> chosen;
+  if (!options.remember_last) return chosen;
+  for (std::size_t i : EntriesToChooseAgain(entries, last_contest)) {
+    try {
+      chosen = ChooseContest(home, entries[i].name_cfg_file, program_settings, prompter, options);
+    } catch (const std::exception&) {
+      // A contest that cannot be chosen again at start is simply not chosen; the judge
+      // chooses one from the menu.
+    }
+  }
+  return chosen;
+}
+
+void RememberLastContest(core::IniFile& program_settings, const ContestSetup& setup) {
+  if (setup.last_contest) {
+    program_settings.WriteString("Nastr_Ob", "LastContest", *setup.last_contest);
+  }
+}
+
+}  // namespace quillmar::contest
