@@ -48,7 +48,7 @@ void TransformBlock(std::string& bytes, std::string_view key) {
 TDataFile::TDataFile(std::filesystem::path path, std::string container_key)
     : path_(std::move(path)), container_key_(std::move(container_key)) {
   std::error_code ec;
-  if (std::filesystem::exists(path_, ec)) bytes_ = core::ReadFileBytes(path_);
+  if (std::filesystem::is_regular_file(path_, ec)) bytes_ = core::ReadFileBytes(path_);
   BuildIndex();
 }
 
