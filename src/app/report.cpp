@@ -1,0 +1,62 @@
+#include "app/report.h"
+
+#include <stdexcept>
+
+#include "core/text.h"
+
+namespace quillmar::app {
+
+void SetReportHeading(core::Table& table) {
+  static const char* const kCaptions[kReportColumns] = {
+      "Диапазон", "Модуляция", "Дата",   "Время", "Позывной",  "RST",   "№",       "Допол. №", "Позывной",
+      "RST",      "№",         "Допол. №", "МЕТКА", "Очки",     "Множитель", "№ тура", "Переходы"};
+  if (table.ColCount() < kReportColumns) table.SetColCount(kReportColumns);
+  if (table.RowCount() == 0) table.SetRowCount(1);
+  for (std::size_t c = 0; c < kReportColumns; ++c) table.SetCell(0, c, kCaptions[c]);
+}
+
+void SetUnconfirmedHeading(core::Table& table) {
+  if (table.ColCount() < kUnconfirmedColumns) table.SetColCount(kUnconfirmedColumns);
+  if (table.RowCount() == 0) table.SetRowCount(1);
+  core::Table tmp;
+  SetReportHeading(tmp);
+  for (std::size_t c = 0; c < 12; ++c) table.SetCell(0, c, tmp.Cell(0, c));
+  table.SetCell(0, UnconfirmedCol::kNote, "ПРИМЕЧАНИЕ");
+}
+
+void SetRankHeading(core::Table& table) {
+  if (table.ColCount() < kRankColumns) table.SetColCount(kRankColumns);
+  if (table.RowCount() == 0) table.SetRowCount(1);
+  core::Table tmp;
+  SetReportHeading(tmp);
+  for (std::size_t c = 0; c < kRankColumns; ++c) table.SetCell(0, c, tmp.Cell(0, c));
+}
+
+std::string_view MirrorTable::Cell(std::size_t row, std::size_t col) const {
+  if (col < kFirstOwn) return base_->Cell(row, col);
+  if (row < own_.RowCount()) {
+    std::string_view own = own_.Cell(row, col - kFirstOwn);
+    if (!own.empty()) return own;
+  }
+  // The heading row and the tour numbers are the report table's until written here.
+  if (row == 0 || col == static_cast<std::size_t>(ReportCol::kTour)) return base_->Cell(row, col);
+  return {};
+}
+
+void MirrorTable::SetCell(std::size_t row, std::size_t col, std::string_view text) {
+  if (col < kFirstOwn || col >= kReportColumns) {
+    throw std::out_of_range("mirror table column " + std::to_string(col) + " is not its own");
+  }
+  if (own_.ColCount() == 0) own_.Resize(0, kReportColumns - kFirstOwn);
+  if (row >= own_.RowCount()) own_.SetRowCount(std::max(row + 1, base_->RowCount()));
+  own_.SetCell(row, col - kFirstOwn, text);
+}
+
+std::string Report::HeaderValue(std::string_view tag) const {
+  for (const auto& [t, v] : header) {
+    if (core::EqualsNoCase(t, tag)) return v;
+  }
+  return {};
+}
+
+}  // namespace quillmar::app

@@ -1,0 +1,71 @@
+#include "app/session.h"
+
+namespace quillmar::app {
+
+Session::Session(std::filesystem::path home, core::Prompter& prompter, core::Progress& progress)
+    : settings(ProgramSettings::Load(home)),
+      home_(std::move(home)),
+      prompter_(&prompter),
+      progress_(&progress) {
+  Reset();
+}
+
+std::chrono::milliseconds Session::PhaseElapsed() const {
+  return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() -
+                                                               phase_start_);
+}
+
+std::chrono::milliseconds Session::StopTiming() {
+  auto elapsed = PhaseElapsed();
+  if (timing_) accumulated_seconds += elapsed.count() / 1000;
+  timing_ = false;
+  return elapsed;
+}
+
+void Session::Reset() {
+  timing_ = false;
+  accumulated_seconds = 0;
+  report_files.clear();
+  subfolders.clear();
+  skipped_files.clear();
+  not_loaded.clear();
+  filter_configured = false;
+  report_paths.Clear();
+  to_judge = 0;
+  reports.clear();
+  participants.clear();
+  distribution.Clear();
+  distribution.Resize(1, static_cast<std::size_t>(DistributionCol::kCount));
+  distribution.SetRow(0, {"Позывной", "Подгруппа", "Фильтр"});
+  unassigned.clear();
+  software.Clear();
+  software.Resize(1, 3);
+  software.SetRow(0, {"Наименование ПО", "Участники", "Количество"});
+  stat_countries.Clear();
+  stat_regions.Clear();
+  missing_reports.Clear();
+  missing_reports.Resize(1, 4);
+  missing_reports.SetRow(0, {"Позывной", "QSO", "В отчетах", "В отчетах участников"});
+  credited_calls.clear();
+  error_stats.Clear();
+  results.clear();
+  result_columns.clear();
+  extra_info.clear();
+  warnings.clear();
+  journal.Clear();
+  progress_->Reset();
+}
+
+int Session::FindParticipant(std::string_view call) const {
+  for (std::size_t i = 0; i < participants.size(); ++i) {
+    if (participants[i] == call) return static_cast<int>(i);
+  }
+  return -1;
+}
+
+void Session::Warn(const std::string& line) {
+  if (!warnings.empty()) warnings += '\n';
+  warnings += line;
+}
+
+}  // namespace quillmar::app

@@ -1,0 +1,109 @@
+#pragma once
+// The judging session: everything the desktop program's main window owned. The windows and
+// qlm each hold one session; stages are functions over it that report through the
+// Progress and Prompter they are given. No rule lives outside the engine.
+
+#include <chrono>
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "app/report.h"
+#include "app/settings.h"
+#include "contest/choose.h"
+#include "core/journal.h"
+#include "core/progress.h"
+#include "core/prompter.h"
+#include "core/table.h"
+
+namespace quillmar::app {
+
+// Columns of the distribution table ("Позывной", "Подгруппа", "Фильтр").
+enum class DistributionCol : std::size_t { kCall = 0, kSubgroup, kFilter, kCount };
+
+// A named result table of one subgroup (or "CHECKLOG").
+struct ResultTable {
+  std::string name;  // the tab caption
+  core::Table table;
+};
+
+class Session {
+ public:
+  // `home` is the program folder. The session reads SOption.ini from it at once.
+  Session(std::filesystem::path home, core::Prompter& prompter, core::Progress& progress);
+  Session(const Session&) = delete;
+  Session& operator=(const Session&) = delete;
+
+  const std::filesystem::path& home() const { return home_; }
+  core::Prompter& prompter() { return *prompter_; }
+  core::Progress& progress() { return *progress_; }
+  void SetPrompter(core::Prompter& prompter) { prompter_ = &prompter; }
+  void SetProgress(core::Progress& progress) { progress_ = &progress; }
+
+  // --- program settings -------------------------------------------------------------
+  ProgramSettings settings;
+
+  // --- the chosen contest -----------------------------------------------------------
+  std::optional<contest::ContestSetup> contest;
+  bool HasContest() const { return contest.has_value(); }
+
+  // --- the opened report folder -----------------------------------------------------
+  std::filesystem::path report_folder;
+  std::vector<std::string> report_files;   // names without extension, upper case
+  std::vector<std::string> subfolders;     // folder-tree mode: the direct sub-folders
+  std::vector<std::string> skipped_files;  // files below the folder that are not reports
+  std::vector<std::string> not_loaded;     // reports not loaded (wrong contest or format)
+  bool filter_configured = false;          // a FILTR.ini was met while scanning
+  core::Table report_paths;                // file name with ".cbr", call sign
+  int to_judge = 0;                        // "Подлежат к судейству:"
+
+  // --- per report, indexed like the participant list --------------------------------
+  std::vector<std::unique_ptr<Report>> reports;
+  std::vector<std::string> participants;  // call signs in load order
+
+  // --- lists and tables the stages fill ---------------------------------------------
+  core::Table distribution;          // DistributionCol columns, one row per participant
+  std::vector<std::string> unassigned;
+  core::Table software;              // "Наименование ПО", "Участники", "Количество"
+  core::Table stat_countries;        // statistics by country
+  core::Table stat_regions;          // statistics by region
+  core::Table missing_reports;       // "Позывной", "QSO", "В отчетах", "В отчетах участников"
+  std::vector<std::string> credited_calls;  // credit lists of the marking stage
+  core::Table error_stats;           // "№", "Тип ошибки", "%", "Кол-во ошибок", ...
+  std::vector<ResultTable> results;  // one per subgroup plus "CHECKLOG"
+  std::vector<int> result_columns;   // result column map: column of each result name or -1
+  std::string extra_info;            // "Дополнительная информация"
+  std::string warnings;              // the warning window's text
+
+  core::Journal journal;
+
+  // --- timing of the judging phases -------------------------------------------------
+  // Whole seconds of the phases finished since the last reset.
+  long long accumulated_seconds = 0;
+  void StartTiming() { phase_start_ = std::chrono::steady_clock::now(); timing_ = true; }
+  // Adds the phase's whole seconds to the accumulated time; returns the phase's duration.
+  std::chrono::milliseconds StopTiming();
+  std::chrono::milliseconds PhaseElapsed() const;
+  bool timing() const { return timing_; }
+
+  // Forgets everything a folder opening made: lists, per-report tables, journal, timing.
+  // The settings and the chosen contest stay.
+  void Reset();
+
+  // Index of a participant's report by call sign (exact), or -1.
+  int FindParticipant(std::string_view call) const;
+
+  // Appends a warning line for the warning window.
+  void Warn(const std::string& line);
+
+ private:
+  std::filesystem::path home_;
+  core::Prompter* prompter_;
+  core::Progress* progress_;
+  std::chrono::steady_clock::time_point phase_start_{};
+  bool timing_ = false;
+};
+
+}  // namespace quillmar::app
