@@ -1,0 +1,175 @@
+#pragma once
+// What the points and multiplier passes read, gathered once per result build: the
+// contest configuration, the judging settings, the participants and their reports, the
+// call-sign parser (created once, not per QSO), the two credit lists for stations without a
+// report, the area look-up, and the QRB record table the distance rules fill.
+//
+//   ScoringContext ctx(session);                 // once, at the start of the build
+//   row["Заявл. очки"] = ClaimedPoints(ctx, i);
+//   row["Подтв. очки"] = CountedPoints(ctx, i, Pass::kConfirmed);
+//   row["Подтв. множитель"] = CountMultipliers(ctx, confirmed_table, Pass::kConfirmed);
+//   ... ctx.qrb_records().Longest(band) for the "Max QRB" lines at the end.
+//
+// The context caches what depends on a call sign alone (parser hits, call-list points,
+// areas) and the confirmed-correspondent count of each participant's report. That count
+// reads column 12 of the report tables: whoever changes marks there in the middle of a
+// build (the subgroup filter marking and its restoring) calls MarksChanged afterwards.
+
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <unordered_set>
+#include <vector>
+
+#include "app/session.h"
+#include "contest/contest_config.h"
+#include "contest/judging_settings.h"
+#include "refdata/call_parser.h"
+
+namespace quillmar::scoring {
+
+// The kind of a pass. The result builder runs the claimed pass ("Z") over every claimed
+// QSO, the confirmed pass ("P") over confirmed QSOs, and the "NoLog" pass over QSOs with
+// stations that sent no report (for the NoLog bonuses).
+enum class Pass { kClaimed, kConfirmed, kNoLog };
+
+// What a correspondent is tested for: points ("Ochki") or multipliers ("Mnov").
+enum class CreditKind { kPoints, kMultipliers };
+
+// The value the multiplier types read of a call's area (FindCallArea modes).
+enum class AreaMode : int { kRegionElseCountry = 0, kForeignCountry = 1, kCountryRussiaOne = 2 };
+
+// Columns of the QRB record table, as the "Max QRB" lines read it.
+enum class QrbRecordCol : std::size_t {
+  kOwnCall = 0,
+  kCall,
+  kOwnLocator,
+  kLocator,
+  kKm,
+  kBand,
+  kCount
+};
+
+// One QSO of a distance rule with both locators valid.
+struct QrbRecord {
+  std::string own_call;
+  std::string call;
+  std::string own_locator;  // upper case, as validated
+  std::string locator;
+  std::int64_t km = 0;  // rounded half to even
+  int band = -1;        // band index of the QSO's frequency
+};
+
+// The QSOs over which the longest distances of the contest are looked for. A QSO is kept
+// once per own call, correspondent and band: the first counted pass that scores it wins.
+class QrbRecordTable {
+ public:
+  // Appends the record unless one with the same own call, call and band is already there;
+  // returns whether it was appended.
+  bool Add(QrbRecord record);
+  const std::vector<QrbRecord>& Records() const { return records_; }
+  std::size_t Size() const { return records_.size(); }
+  // The record of the band with the greatest distance; of equal greatest the first wins.
+  std::optional<QrbRecord> Longest(int band) const;
+  // The records as a table: heading row, then one row per record (QrbRecordCol columns).
+  core::Table AsTable() const;
+  void Clear();
+
+ private:
+  std::vector<QrbRecord> records_;
+  std::unordered_set<std::string> keys_;
+};
+
+// The values of a call's last prefix-list hit that scoring reads (all empty without a hit).
+struct CallFacts {
+  std::string name;     // Name
+  std::string zone5;    // Zone5
+  std::string zone6;    // Zone6
+  std::string group7;   // Group7
+  std::string adif;     // Adif
+};
+
+class MultiplierTable;  // multipliers_table.h
+
+class ScoringContext {
+ public:
+  // Gathers from the session: its chosen contest (required: throws std::logic_error when
+  // none is chosen), the judging settings, the program setting QRB_max_korr, the
+  // participants and reports, the credit lists and the statistics tables for the areas.
+  // The call parser reads "Prefix.lst" of the program folder.
+  explicit ScoringContext(app::Session& session);
+  // The same with a parser made by the caller (tests, tools that already hold one).
+  ScoringContext(app::Session& session, std::unique_ptr<refdata::TCallParser> parser);
+  ~ScoringContext();
+  ScoringContext(const ScoringContext&) = delete;
+  ScoringContext& operator=(const ScoringContext&) = delete;
+
+  app::Session& session() { return *session_; }
+  const contest::ContestConfig& config() const { return *config_; }
+  const contest::JudgingSettings& judging() const { return *judging_; }
+  refdata::TCallParser& parser() { return *parser_; }
+  QrbRecordTable& qrb_records() { return qrb_records_; }
+  const QrbRecordTable& qrb_records() const { return qrb_records_; }
+  // Whether the counted passes collect QRB records (Nastr_Ob/QRB_max_korr).
+  bool collect_qrb() const { return collect_qrb_; }
+  void set_collect_qrb(bool on) { collect_qrb_ = on; }
+
+  // --- the two credit lists of the marking stage -------------------------------------
+  // Stations without a report that still earn points (multipliers) for QSOs made with
+  // them. The constructor takes them from the session; a caller may set them itself.
+  void SetNoLogLists(const std::vector<std::string>& points_calls,
+                     const std::vector<std::string>& multiplier_calls);
+  bool InNoLogPointsList(std::string_view call) const;
+  bool InNoLogMultiplierList(std::string_view call) const;
+
+  // --- participants ---------------------------------------------------------------------
+  // Index of the participant whose call is exactly `call` (first in list order), or -1.
+  int ParticipantIndex(std::string_view call) const;
+  // How many distinct correspondents the participant's report holds on rows marked "+" or
+  // "++"; nullopt when the call has no report. Cached per participant.
+  std::optional<int> ConfirmedCorrespondents(std::string_view call);
+  // Forgets the cached count of one report after its marks changed.
+  void MarksChanged(std::size_t report_index);
+
+  // --- per-call look-ups, cached ----------------------------------------------------------
+  // The values of the last hit of ParseCall(call).
+  const CallFacts& Facts(std::string_view call);
+  // FindCallArea of a call in a mode; empty for a call the statistics do not know.
+  const std::string& Area(AreaMode mode, std::string_view call);
+  // Replaces the area look-up (tests; a caller with its own statistics). Clears the cache.
+  void SetAreaLookup(std::function<std::string(AreaMode, std::string_view)> lookup);
+  // CallListPoints of a call, computed once per call.
+  std::unordered_map<std::string, int>& call_list_cache() { return call_list_cache_; }
+
+  // The parsed multiplier tables (SGMnovRaport, SGMnovCALL), built on first use.
+  const MultiplierTable& RaportTable();
+  const MultiplierTable& CallTable();
+
+ private:
+  app::Session* session_;
+  const contest::ContestConfig* config_;
+  const contest::JudgingSettings* judging_;
+  std::unique_ptr<refdata::TCallParser> parser_;
+  QrbRecordTable qrb_records_;
+  bool collect_qrb_ = false;
+
+  std::unordered_set<std::string> nolog_points_;
+  std::unordered_set<std::string> nolog_multipliers_;
+  std::unordered_map<std::string, int> participant_index_;
+  std::unordered_map<std::size_t, int> confirmed_counts_;
+
+  std::unordered_map<std::string, CallFacts> facts_;
+  std::function<std::string(AreaMode, std::string_view)> area_lookup_;
+  std::unordered_map<std::string, std::string> areas_[3];
+  std::unordered_map<std::string, int> call_list_cache_;
+
+  std::unique_ptr<MultiplierTable> raport_table_;
+  std::unique_ptr<MultiplierTable> call_table_;
+};
+
+}  // namespace quillmar::scoring
