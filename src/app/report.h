@@ -5,6 +5,8 @@
 #include <cstddef>
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 #include "core/table.h"
 
@@ -97,6 +99,10 @@ struct Report {
   // tags stand in the file (upper case, without the colon), first value wins.
   std::vector<std::pair<std::string, std::string>> header;
   std::string HeaderValue(std::string_view tag) const;
+  // Every line of the file that is not a QSO line, as written (decoded, nothing trimmed):
+  // the subgroup criteria compare whole lines, so the reader keeps them instead of
+  // reading the file again.
+  std::vector<std::string> header_lines;
 };
 
 }  // namespace quillmar::app

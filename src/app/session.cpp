@@ -31,18 +31,27 @@ void Session::Reset() {
   not_loaded.clear();
   filter_configured = false;
   report_paths.Clear();
+  report_paths.Resize(1, static_cast<std::size_t>(ReportPathCol::kCount));
+  report_paths.SetRow(0, {"Файл", "Позывной"});
   to_judge = 0;
+  report_sources.clear();
+  report_tree.clear();
   reports.clear();
   participants.clear();
   distribution.Clear();
   distribution.Resize(1, static_cast<std::size_t>(DistributionCol::kCount));
   distribution.SetRow(0, {"Позывной", "Подгруппа", "Фильтр"});
+  subgroup_choices.clear();
   unassigned.clear();
   software.Clear();
   software.Resize(1, 3);
   software.SetRow(0, {"Наименование ПО", "Участники", "Количество"});
   stat_countries.Clear();
   stat_regions.Clear();
+  region_prefixes.clear();
+  team_regions.Clear();
+  team_regions.Resize(1, 3);
+  team_regions.SetRow(0, {"Место", "Наименование субъекта РФ", "Условное обозначение"});
   missing_reports.Clear();
   missing_reports.Resize(1, 4);
   missing_reports.SetRow(0, {"Позывной", "QSO", "В отчетах", "В отчетах участников"});
@@ -53,6 +62,10 @@ void Session::Reset() {
   extra_info.clear();
   warnings.clear();
   journal.Clear();
+  // The stage commands keep their states until reading sets them again.
+  commands.check_reports = false;
+  commands.run = false;
+  commands.repair_contest = false;
   progress_->Reset();
 }
 

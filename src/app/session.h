@@ -3,6 +3,7 @@
 // qlm each hold one session; stages are functions over it that report through the
 // Progress and Prompter they are given. No rule lives outside the engine.
 
+#include <array>
 #include <chrono>
 #include <filesystem>
 #include <memory>
@@ -22,6 +23,39 @@ namespace quillmar::app {
 
 // Columns of the distribution table ("Позывной", "Подгруппа", "Фильтр").
 enum class DistributionCol : std::size_t { kCall = 0, kSubgroup, kFilter, kCount };
+
+// Columns of the report path table. Row 0 is a heading row; entry k of the report file list
+// is row k + 1 (also for a report that was then not loaded: its call stays empty).
+enum class ReportPathCol : std::size_t { kFile = 0, kCall, kCount };
+
+// Where an entry of the report file list lies, as the scan found it.
+struct ReportSource {
+  std::string subfolder;       // folder-tree mode: the sub-folder (subgroup), else empty
+  std::filesystem::path path;  // the report file itself
+};
+
+// A first-level node of the report tree (folder-tree mode) with its report nodes.
+struct TreeFolder {
+  std::string name;
+  std::vector<std::string> reports;
+};
+
+// The hidden editor of a distribution row's "Подгруппа" cell: the subgroups it offers and
+// which of them are chosen (one at most when a participant enters only one subgroup).
+struct SubgroupChoice {
+  std::vector<std::string> names;
+  std::vector<bool> chosen;  // parallel to names
+};
+
+// Enabled states of the commands that reading and distribution switch.
+struct RunCommands {
+  bool check_reports = false;     // "ПРОВЕРКА ОТЧЁТОВ" (folder tree)
+  bool run = false;               // "НАЧАТЬ  СУДЕЙСТВО"
+  bool stage_menu = false;        // the stage drop-down of manual judging
+  std::array<bool, 3> stages{};   // its three stages
+  bool repair_contest = false;    // Исправить строку "CONTEST"
+  bool claimed_results = false;   // "Заявленные результаты"
+};
 
 // A named result table of one subgroup (or "CHECKLOG").
 struct ResultTable {
@@ -56,8 +90,10 @@ class Session {
   std::vector<std::string> skipped_files;  // files below the folder that are not reports
   std::vector<std::string> not_loaded;     // reports not loaded (wrong contest or format)
   bool filter_configured = false;          // a FILTR.ini was met while scanning
-  core::Table report_paths;                // file name with ".cbr", call sign
+  core::Table report_paths;                // ReportPathCol: file name with ".cbr", call sign
   int to_judge = 0;                        // "Подлежат к судейству:"
+  std::vector<ReportSource> report_sources;  // parallel to report_files
+  std::vector<TreeFolder> report_tree;       // folder-tree mode
 
   // --- per report, indexed like the participant list --------------------------------
   std::vector<std::unique_ptr<Report>> reports;
@@ -65,10 +101,13 @@ class Session {
 
   // --- lists and tables the stages fill ---------------------------------------------
   core::Table distribution;          // DistributionCol columns, one row per participant
+  std::vector<SubgroupChoice> subgroup_choices;  // per distribution data row (row i + 1)
   std::vector<std::string> unassigned;
   core::Table software;              // "Наименование ПО", "Участники", "Количество"
   core::Table stat_countries;        // statistics by country
   core::Table stat_regions;          // statistics by region
+  std::vector<std::string> region_prefixes;  // first prefix of each region row (row k: k - 1)
+  core::Table team_regions;          // the team standings' regions ("Место", name, prefix)
   core::Table missing_reports;       // "Позывной", "QSO", "В отчетах", "В отчетах участников"
   std::vector<std::string> credited_calls;  // credit lists of the marking stage
   core::Table error_stats;           // "№", "Тип ошибки", "%", "Кол-во ошибок", ...
@@ -78,6 +117,7 @@ class Session {
   std::string warnings;              // the warning window's text
 
   core::Journal journal;
+  RunCommands commands;
 
   // --- timing of the judging phases -------------------------------------------------
   // Whole seconds of the phases finished since the last reset.
