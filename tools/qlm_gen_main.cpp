@@ -32,12 +32,12 @@ std::string CheckOutputFolder(const quillmar::gen::GenOptions& o) {
   return {};
 }
 
-void PrintSummary(const quillmar::gen::GenOptions& o,
-                  const quillmar::gen::GenerateResult& r, double seconds) {
+void PrintSummary(const quillmar::gen::GenOptions& o, const quillmar::gen::GenerateResult& r,
+                  double seconds) {
   using quillmar::gen::Fault;
   const auto& w = r.written;
-  std::printf("qlm-gen: %zu reports, %zu stations (%zu without a report), %zu QSOs\n",
-              w.files, r.stations, r.stations - w.files, r.qsos);
+  std::printf("qlm-gen: %zu reports, %zu stations (%zu without a report), %zu QSOs\n", w.files,
+              r.stations, r.stations - w.files, r.qsos);
   std::printf("qlm-gen: %zu QSO lines (%.1f per report), %.1f MB in %s\n", w.qso_lines,
               w.files ? static_cast<double>(w.qso_lines) / static_cast<double>(w.files) : 0.0,
               static_cast<double>(w.bytes) / 1e6, o.out_dir.c_str());
@@ -45,11 +45,18 @@ void PrintSummary(const quillmar::gen::GenOptions& o,
   size_t total = 0;
   for (size_t k = 1; k < w.faults.size(); ++k) {
     if (w.faults[k] == 0) continue;
-    faults += " " + std::string(FaultName(static_cast<Fault>(k))) + "=" +
-              std::to_string(w.faults[k]);
+    faults +=
+        " " + std::string(FaultName(static_cast<Fault>(k))) + "=" + std::to_string(w.faults[k]);
     total += w.faults[k];
   }
   std::printf("qlm-gen: %zu faults:%s\n", total, faults.c_str());
+  if (w.files > 0 &&
+      w.qso_lines < static_cast<size_t>(0.9 * o.qsos * static_cast<double>(w.files))) {
+    std::printf(
+        "qlm-gen: note: too few stations for %d QSOs a report; a station works another "
+        "once per band%s\n",
+        o.qsos, o.unique == quillmar::gen::Uniqueness::kBandMode ? " and mode" : "");
+  }
   if (!r.calls_from_file) {
     std::printf("qlm-gen: no call list at %s, calls are made up\n", o.calls_path.c_str());
   }

@@ -6,8 +6,8 @@
 namespace quillmar::gen {
 namespace {
 
-constexpr std::array<std::string_view, 10> kRussianPrefixes = {
-    "RA", "RK", "RN", "RU", "RV", "RW", "RX", "RZ", "UA", "R"};
+constexpr std::array<std::string_view, 10> kRussianPrefixes = {"RA", "RK", "RN", "RU", "RV",
+                                                               "RW", "RX", "RZ", "UA", "R"};
 
 constexpr std::array<std::string_view, 36> kForeignPrefixes = {
     "DL", "F",  "G",  "I",  "SP", "OK", "OM", "HA", "YO", "LZ", "UR", "EW",
@@ -18,8 +18,10 @@ bool LooksLikeCall(std::string_view call) {
   if (call.size() < 3 || call.size() > 10) return false;
   bool digit = false;
   for (char c : call) {
-    if (c >= '0' && c <= '9') digit = true;
-    else if (c < 'A' || c > 'Z') return false;
+    if (c >= '0' && c <= '9')
+      digit = true;
+    else if (c < 'A' || c > 'Z')
+      return false;
   }
   return digit;
 }

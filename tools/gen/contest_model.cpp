@@ -13,10 +13,8 @@ constexpr std::array<BandInfo, kBandCount> kBands = {{
     {Band::k20, "20M", "", {{{14000, 14070}, {14130, 14340}, {0, 0}}}, 5.0, 2.0},
     {Band::k15, "15M", "", {{{21000, 21070}, {21160, 21440}, {0, 0}}}, 4.0, 0.5},
     {Band::k10, "10M", "", {{{28000, 28070}, {28400, 28690}, {0, 0}}}, 2.5, 0.1},
-    {Band::k144, "2M", "144", {{{144020, 144150}, {144200, 144390}, {145200, 145575}}}, 3.0,
-     3.0},
-    {Band::k432, "432", "432", {{{432020, 432150}, {432200, 432390}, {433400, 433575}}}, 1.5,
-     1.5},
+    {Band::k144, "2M", "144", {{{144020, 144150}, {144200, 144390}, {145200, 145575}}}, 3.0, 3.0},
+    {Band::k432, "432", "432", {{{432020, 432150}, {432200, 432390}, {433400, 433575}}}, 1.5, 1.5},
 }};
 
 int64_t DaysFromCivil(int y, int m, int d) {
@@ -58,18 +56,24 @@ const BandInfo& InfoOf(Band band) { return kBands[static_cast<size_t>(band)]; }
 
 std::string_view ModeField(Mode mode) {
   switch (mode) {
-    case Mode::kCw: return "CW";
-    case Mode::kPh: return "PH";
-    case Mode::kFm: return "FM";
+    case Mode::kCw:
+      return "CW";
+    case Mode::kPh:
+      return "PH";
+    case Mode::kFm:
+      return "FM";
   }
   return "CW";
 }
 
 std::string_view ModeName(Mode mode) {
   switch (mode) {
-    case Mode::kCw: return "cw";
-    case Mode::kPh: return "ph";
-    case Mode::kFm: return "fm";
+    case Mode::kCw:
+      return "cw";
+    case Mode::kPh:
+      return "ph";
+    case Mode::kFm:
+      return "fm";
   }
   return "cw";
 }
@@ -95,8 +99,8 @@ std::optional<DateTime> ParseDateTime(std::string_view text) {
       !ParseInt(text.substr(14, 2), t.minute)) {
     return std::nullopt;
   }
-  if (t.year < 1900 || t.year > 2999 || t.month < 1 || t.month > 12 || t.day < 1 ||
-      t.hour > 23 || t.minute > 59) {
+  if (t.year < 1900 || t.year > 2999 || t.month < 1 || t.month > 12 || t.day < 1 || t.hour > 23 ||
+      t.minute > 59) {
     return std::nullopt;
   }
   // A day past the month's end would come back as another date.

@@ -23,11 +23,11 @@ struct FreqRange {
 
 struct BandInfo {
   Band band;
-  std::string_view category;  // CATEGORY-BAND value
-  std::string_view vhf_field; // the frequency field of a VHF QSO line; empty on HF
+  std::string_view category;                 // CATEGORY-BAND value
+  std::string_view vhf_field;                // the frequency field of a VHF QSO line; empty on HF
   std::array<FreqRange, kModeCount> ranges;  // by Mode; an empty range: mode not used
-  double day_weight;    // how busy the band is around noon UTC
-  double night_weight;  // and around midnight
+  double day_weight;                         // how busy the band is around noon UTC
+  double night_weight;                       // and around midnight
 };
 
 const BandInfo& InfoOf(Band band);

@@ -13,17 +13,28 @@ constexpr uint64_t kStreamFaults = 5;
 
 std::string_view FaultName(Fault fault) {
   switch (fault) {
-    case Fault::kNone: return "none";
-    case Fault::kBustedCall: return "busted_call";
-    case Fault::kWrongSerial: return "wrong_serial";
-    case Fault::kWrongExch: return "wrong_exch";
-    case Fault::kWrongRst: return "wrong_rst";
-    case Fault::kTimeShift: return "time_shift";
-    case Fault::kWrongBand: return "wrong_band";
-    case Fault::kNotInLog: return "not_in_log";
-    case Fault::kOmitted: return "omitted";
-    case Fault::kDupe: return "dupe";
-    case Fault::kOutOfPeriod: return "out_of_period";
+    case Fault::kNone:
+      return "none";
+    case Fault::kBustedCall:
+      return "busted_call";
+    case Fault::kWrongSerial:
+      return "wrong_serial";
+    case Fault::kWrongExch:
+      return "wrong_exch";
+    case Fault::kWrongRst:
+      return "wrong_rst";
+    case Fault::kTimeShift:
+      return "time_shift";
+    case Fault::kWrongBand:
+      return "wrong_band";
+    case Fault::kNotInLog:
+      return "not_in_log";
+    case Fault::kOmitted:
+      return "omitted";
+    case Fault::kDupe:
+      return "dupe";
+    case Fault::kOutOfPeriod:
+      return "out_of_period";
   }
   return "none";
 }
@@ -32,9 +43,8 @@ std::vector<Fault> AssignFaults(const GenOptions& o, const std::vector<Station>&
                                 const QsoPlan& plan) {
   Rng rng(MixSeed(o.seed, kStreamFaults));
   const FaultRates& r = o.rates;
-  const std::array<Fault, 6> kinds = {Fault::kBustedCall, Fault::kWrongSerial,
-                                      Fault::kWrongExch,  Fault::kWrongRst,
-                                      Fault::kTimeShift,  Fault::kWrongBand};
+  const std::array<Fault, 6> kinds = {Fault::kBustedCall, Fault::kWrongSerial, Fault::kWrongExch,
+                                      Fault::kWrongRst,   Fault::kTimeShift,   Fault::kWrongBand};
   const std::array<double, 6> rates = {r.busted_call, r.wrong_serial, r.wrong_exch,
                                        r.wrong_rst,   r.time_shift,   r.wrong_band};
   const bool two_bands = ContestBands(o.kind).size() > 1;

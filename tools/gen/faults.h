@@ -18,9 +18,9 @@ enum class Fault : uint8_t {
   kWrongRst,
   kTimeShift,
   kWrongBand,
-  kNotInLog,     // the correspondent's report lacks this QSO
-  kOmitted,      // the other side of kNotInLog: this report lacks the line
-  kDupe,         // the line repeats an earlier QSO
+  kNotInLog,  // the correspondent's report lacks this QSO
+  kOmitted,   // the other side of kNotInLog: this report lacks the line
+  kDupe,      // the line repeats an earlier QSO
   kOutOfPeriod,
 };
 

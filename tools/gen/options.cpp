@@ -41,7 +41,8 @@ Apply IntIn(int& target, int lo, int hi) {
 Apply RealIn(double& target, double lo, double hi, std::string_view what) {
   return [&target, lo, hi, what](std::string_view text) -> std::string {
     double v = 0;
-    if (!ParseDouble(text, v) || !(v >= lo && v <= hi)) return std::string("expects ") + std::string(what);
+    if (!ParseDouble(text, v) || !(v >= lo && v <= hi))
+      return std::string("expects ") + std::string(what);
     target = v;
     return {};
   };
@@ -78,17 +79,19 @@ std::vector<OptionDef> Definitions(GenOptions& o, Seen& seen, double& hours) {
       {"--seed", "N", "seed of the random sequence (default 1)",
        [&o](std::string_view t) -> std::string {
          const auto [end, ec] = std::from_chars(t.data(), t.data() + t.size(), o.seed);
-         return ec == std::errc() && end == t.data() + t.size() ? ""
-                                                                : "expects a whole number";
+         return ec == std::errc() && end == t.data() + t.size() ? "" : "expects a whole number";
        }},
       {"--reports", "R", "number of report files (default 20)", IntIn(o.reports, 2, 200000)},
       {"--qsos", "Q", "average QSO lines per report (default 50)", IntIn(o.qsos, 1, 20000)},
       {"--out", "DIR", "folder to write into (required; created when missing)", Text(o.out_dir)},
       {"--kind", "hf|vhf", "HF contest with regions, or VHF contest with locators (default hf)",
        [&o](std::string_view t) -> std::string {
-         if (t == "hf") o.kind = ContestKind::kHf;
-         else if (t == "vhf") o.kind = ContestKind::kVhf;
-         else return "expects hf or vhf";
+         if (t == "hf")
+           o.kind = ContestKind::kHf;
+         else if (t == "vhf")
+           o.kind = ContestKind::kVhf;
+         else
+           return "expects hf or vhf";
          return {};
        }},
       {"--contest", "NAME", "the CONTEST: value (default QLM-HF-CONTEST / QLM-VHF-CONTEST)",
@@ -133,9 +136,12 @@ std::vector<OptionDef> Definitions(GenOptions& o, Seen& seen, double& hours) {
        "what a repeat ignores: a station may be worked once per band, or once per band and "
        "mode (default band-mode / band)",
        [&o, &seen](std::string_view t) -> std::string {
-         if (t == "band") o.unique = Uniqueness::kBand;
-         else if (t == "band-mode") o.unique = Uniqueness::kBandMode;
-         else return "expects band or band-mode";
+         if (t == "band")
+           o.unique = Uniqueness::kBand;
+         else if (t == "band-mode")
+           o.unique = Uniqueness::kBandMode;
+         else
+           return "expects band or band-mode";
          seen.unique = true;
          return {};
        }},
@@ -183,8 +189,7 @@ std::vector<OptionDef> Definitions(GenOptions& o, Seen& seen, double& hours) {
       {"--wrong-band", "F", "frequency on another band (0.01)", Rate(r.wrong_band)},
       {"--not-in-log", "F", "QSO missing from the correspondent's report (0.02)",
        Rate(r.not_in_log)},
-      {"--dupe", "F", "QSO repeated later on the same band, by both sides (0.01)",
-       Rate(r.dupe)},
+      {"--dupe", "F", "QSO repeated later on the same band, by both sides (0.01)", Rate(r.dupe)},
       {"--out-of-period", "F", "QSO made before the start or after the end (0.005)",
        Rate(r.out_of_period)},
       {"--no-faults", "", "set every fault rate to 0",
@@ -193,7 +198,8 @@ std::vector<OptionDef> Definitions(GenOptions& o, Seen& seen, double& hours) {
          return {};
        }},
       {"--tree", "", "write the reports into one sub-folder per category", Switch(o.tree)},
-      {"--plain", "", "ASCII, CR LF, fixed columns only: no encodings, tabs or glued fields",
+      {"--plain", "",
+       "ASCII, CR LF, fixed columns only: no encodings, tabs, glued or kHz VHF fields",
        Switch(o.plain)},
       {"--force", "", "write into a folder that is not empty (same names are overwritten)",
        Switch(o.force)},
@@ -326,8 +332,7 @@ std::string HelpText() {
       line = std::string(kIndent, ' ');
     }
   }
-  text +=
-      "\nExit status: 0 written, 2 bad options, 3 a file could not be read or written.\n";
+  text += "\nExit status: 0 written, 2 bad options, 3 a file could not be read or written.\n";
   return text;
 }
 

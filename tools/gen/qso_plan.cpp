@@ -140,10 +140,10 @@ class Planner {
   uint64_t Key(uint32_t x, uint32_t y, Band band, Mode mode) const {
     const uint64_t lo = std::min(x, y);
     const uint64_t hi = std::max(x, y);
-    const uint64_t kind = o_.unique == Uniqueness::kBand
-                              ? static_cast<uint64_t>(band)
-                              : static_cast<uint64_t>(band) * kModeCount +
-                                    static_cast<uint64_t>(mode);
+    const uint64_t kind =
+        o_.unique == Uniqueness::kBand
+            ? static_cast<uint64_t>(band)
+            : static_cast<uint64_t>(band) * kModeCount + static_cast<uint64_t>(mode);
     return (lo << 27) | (hi << 5) | (kind + 1);
   }
 
@@ -184,8 +184,8 @@ class Planner {
     std::vector<Combo> pool = combos_;
     std::vector<double> weights;
     for (Combo c : pool) weights.push_back(ComboWeight(c, slot));
-    const size_t wanted = std::clamp<size_t>(static_cast<size_t>(active / kStationsPerCombo), 1,
-                                             pool.size());
+    const size_t wanted =
+        std::clamp<size_t>(static_cast<size_t>(active / kStationsPerCombo), 1, pool.size());
     std::vector<Combo> chosen;
     while (chosen.size() < wanted) {
       const size_t at = rng.Weighted(weights);
@@ -209,7 +209,8 @@ class Planner {
     const int begin = SlotStart(slot);
     const int length = SlotStart(slot + 1) - begin;
     const int windows = static_cast<int>(combos_.size());
-    if (length < 2 * windows) return begin + static_cast<int>(rng.Below(static_cast<uint64_t>(length)));
+    if (length < 2 * windows)
+      return begin + static_cast<int>(rng.Below(static_cast<uint64_t>(length)));
     const int rank = window_rank_[static_cast<size_t>(slot)][IndexOf(c)];
     const int from = begin + rank * length / windows;
     const int to = begin + (rank + 1) * length / windows;
@@ -367,9 +368,9 @@ class Planner {
   }
 
   static const StationSlot* SlotOf(const std::vector<StationSlot>& timeline, int slot) {
-    const auto it = std::lower_bound(
-        timeline.begin(), timeline.end(), slot,
-        [](const StationSlot& x, int wanted) { return x.slot < wanted; });
+    const auto it =
+        std::lower_bound(timeline.begin(), timeline.end(), slot,
+                         [](const StationSlot& x, int wanted) { return x.slot < wanted; });
     return it != timeline.end() && it->slot == slot ? &*it : nullptr;
   }
 
@@ -387,7 +388,8 @@ class Planner {
     for (int t = 0; t < kCommonSlotTries; ++t) {
       const StationSlot& at = mine[rng.Below(mine.size())];
       const StationSlot* other = SlotOf(theirs, at.slot);
-      if (other != nullptr && other->index == at.index && open(at)) return At(at.slot, at.index, rng);
+      if (other != nullptr && other->index == at.index && open(at))
+        return At(at.slot, at.index, rng);
     }
     for (int t = 0; t < kLoneSlotTries; ++t) {
       const bool mine_first = t % 2 == 0;
@@ -551,22 +553,22 @@ class Planner {
   const std::vector<Band> bands_;
   const int slot_count_;
   std::vector<Combo> combos_;
-  std::vector<std::vector<Combo>> in_use_;        // by slot
-  std::vector<std::vector<int>> window_rank_;     // by slot, by index into combos_
+  std::vector<std::vector<Combo>> in_use_;          // by slot
+  std::vector<std::vector<int>> window_rank_;       // by slot, by index into combos_
   std::vector<std::vector<StationSlot>> timeline_;  // by station, slots ascending
-  std::vector<std::vector<SlotEntry>> schedule_;   // by slot
+  std::vector<std::vector<SlotEntry>> schedule_;    // by slot
   KeySet used_;
-  std::vector<int> made_;                          // QSOs so far, by station
+  std::vector<int> made_;  // QSOs so far, by station
   QsoPlan plan_;
 };
 
 }  // namespace
 
 std::string_view ReportText(Mode mode, uint8_t index) {
-  static constexpr std::array<std::string_view, kReportVariants> kCw = {"599", "589", "579",
-                                                                        "569", "559"};
-  static constexpr std::array<std::string_view, kReportVariants> kPhone = {"59", "58", "57",
-                                                                           "56", "55"};
+  static constexpr std::array<std::string_view, kReportVariants> kCw = {"599", "589", "579", "569",
+                                                                        "559"};
+  static constexpr std::array<std::string_view, kReportVariants> kPhone = {"59", "58", "57", "56",
+                                                                           "55"};
   return mode == Mode::kCw ? kCw[index % kReportVariants] : kPhone[index % kReportVariants];
 }
 

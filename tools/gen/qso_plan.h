@@ -24,10 +24,10 @@ struct Qso {
   uint32_t freq_khz = 0;
   uint32_t serial_a = 0;  // the serial number a sent
   uint32_t serial_b = 0;
-  uint32_t earlier = 0;   // for a repeat: the QSO it repeats
+  uint32_t earlier = 0;  // for a repeat: the QSO it repeats
   Band band = Band::k20;
   Mode mode = Mode::kCw;
-  uint8_t rst_a = 0;      // report a sent, as an index into ReportText
+  uint8_t rst_a = 0;  // report a sent, as an index into ReportText
   uint8_t rst_b = 0;
   QsoKind kind = QsoKind::kNormal;
 };

@@ -96,10 +96,14 @@ constexpr double kKmPerDegreeLon = 111.32;
 // Newer districts 5, 7 and 8 share the regions of the older 3, 6 and 9.
 char DistrictOf(char digit) {
   switch (digit) {
-    case '5': return '3';
-    case '7': return '6';
-    case '8': return '9';
-    default: return digit;
+    case '5':
+      return '3';
+    case '7':
+      return '6';
+    case '8':
+      return '9';
+    default:
+      return digit;
   }
 }
 
@@ -116,9 +120,8 @@ bool IsRussianCall(std::string_view call) {
 const Region& RegionOfCall(std::string_view call) {
   const size_t digit_at = call.find_first_of("0123456789");
   const char district = digit_at == std::string_view::npos ? '3' : DistrictOf(call[digit_at]);
-  const char letter = digit_at != std::string_view::npos && digit_at + 1 < call.size()
-                          ? call[digit_at + 1]
-                          : '?';
+  const char letter =
+      digit_at != std::string_view::npos && digit_at + 1 < call.size() ? call[digit_at + 1] : '?';
   const Region* first_of_district = nullptr;
   size_t in_district = 0;
   for (const Region& r : kRegions) {

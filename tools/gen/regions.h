@@ -14,7 +14,7 @@ struct Region {
   std::string_view letters;  // first letters of the suffix
   double lat;
   double lon;
-  std::string_view town;        // in Cyrillic, UTF-8
+  std::string_view town;  // in Cyrillic, UTF-8
   std::string_view town_latin;
 };
 

@@ -27,6 +27,7 @@ struct FileStyle {
   FileEncoding encoding = FileEncoding::kUtf8;
   bool crlf = true;
   FieldLayout layout = FieldLayout::kColumns;
+  bool vhf_in_khz = false;
   std::string path;  // relative to the output folder
   PersonName person;
 };
@@ -113,13 +114,15 @@ class Writer {
     FileStyle style;
     const std::span<const Logger> loggers = AllLoggers();
     std::vector<double> weights;
-    for (const Logger& l : loggers) weights.push_back(s.russian ? l.russian_weight : l.other_weight);
+    for (const Logger& l : loggers)
+      weights.push_back(s.russian ? l.russian_weight : l.other_weight);
     style.logger = &loggers[rng.Weighted(weights)];
     style.person = RandomPerson(s.russian, rng);
     if (!o_.plain) {
       style.encoding = style.logger->encoding;
       style.crlf = style.logger->crlf;
       style.layout = style.logger->layout;
+      style.vhf_in_khz = style.logger->vhf_in_khz;
     }
     std::string name = s.call;
     const double x = rng.Unit();
@@ -183,7 +186,7 @@ class Writer {
   }
 
   std::string FreqText(Band band, uint32_t khz, const FileStyle& style) const {
-    if (IsVhf(band) && !style.logger->vhf_in_khz) return std::string(InfoOf(band).vhf_field);
+    if (IsVhf(band) && !style.vhf_in_khz) return std::string(InfoOf(band).vhf_field);
     return Number(khz);
   }
 
@@ -214,8 +217,8 @@ class Writer {
       }
       case Fault::kWrongRst: {
         const uint8_t truth = f.rst_index;
-        const auto other = static_cast<uint8_t>((truth + 1 + rng.Below(kReportVariants - 1)) %
-                                                kReportVariants);
+        const auto other =
+            static_cast<uint8_t>((truth + 1 + rng.Below(kReportVariants - 1)) % kReportVariants);
         f.rst = std::string(ReportText(q.mode, other));
         return std::string(ReportText(q.mode, truth)) + ">" + f.rst;
       }

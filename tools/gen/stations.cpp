@@ -14,14 +14,22 @@ constexpr uint64_t kStreamStations = 1;
 // Single-band entries crowd on the middle bands.
 double SingleBandWeight(Band band) {
   switch (band) {
-    case Band::k160: return 1;
-    case Band::k80: return 2;
-    case Band::k40: return 3;
-    case Band::k20: return 4;
-    case Band::k15: return 2;
-    case Band::k10: return 1.5;
-    case Band::k144: return 3;
-    case Band::k432: return 1;
+    case Band::k160:
+      return 1;
+    case Band::k80:
+      return 2;
+    case Band::k40:
+      return 3;
+    case Band::k20:
+      return 4;
+    case Band::k15:
+      return 2;
+    case Band::k10:
+      return 1.5;
+    case Band::k144:
+      return 3;
+    case Band::k432:
+      return 1;
   }
   return 1;
 }
@@ -156,8 +164,8 @@ std::vector<double> Capacities(const GenOptions& o, const std::vector<Band>& ban
 // Targets follow the activity factors, scaled so that the reports hold --qsos lines on
 // average, but stay within a share of what a station could make at all so that the
 // pairing finds partners.
-void SetTargets(const GenOptions& o, const std::vector<Band>& bands,
-                const std::vector<double>& raw, std::vector<Station>& stations) {
+void SetTargets(const GenOptions& o, const std::vector<Band>& bands, const std::vector<double>& raw,
+                std::vector<Station>& stations) {
   constexpr double kUsableShare = 0.8;
   const std::vector<double> capacity = Capacities(o, bands, stations);
   const double wanted = static_cast<double>(o.qsos) * o.reports;
@@ -207,9 +215,12 @@ std::string_view ModeCategoryField(const Station& s) {
 
 std::string_view PowerField(const Station& s) {
   switch (s.power) {
-    case Power::kHigh: return "HIGH";
-    case Power::kLow: return "LOW";
-    case Power::kQrp: return "QRP";
+    case Power::kHigh:
+      return "HIGH";
+    case Power::kLow:
+      return "LOW";
+    case Power::kQrp:
+      return "QRP";
   }
   return "LOW";
 }
@@ -227,8 +238,7 @@ StationSet BuildStations(const GenOptions& o) {
   const int total =
       static_cast<int>(std::ceil(static_cast<double>(o.reports) / (1.0 - o.nolog_share) - 1e-9));
   const std::vector<Band> bands = ContestBands(o.kind);
-  const std::vector<const Region*> near =
-      RegionsNear({o.center_lat, o.center_lon}, o.radius_km);
+  const std::vector<const Region*> near = RegionsNear({o.center_lat, o.center_lon}, o.radius_km);
 
   StationSet set;
   set.calls_from_file = pool.from_file();

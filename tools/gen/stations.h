@@ -34,10 +34,10 @@ struct Station {
 // The bands a contest of this kind is held on.
 std::vector<Band> ContestBands(ContestKind kind);
 
-std::string_view OperatorField(const Station& s);  // CATEGORY-OPERATOR value
-std::string_view BandField(const Station& s);      // CATEGORY-BAND value
+std::string_view OperatorField(const Station& s);      // CATEGORY-OPERATOR value
+std::string_view BandField(const Station& s);          // CATEGORY-BAND value
 std::string_view ModeCategoryField(const Station& s);  // CATEGORY-MODE value
-std::string_view PowerField(const Station& s);     // CATEGORY-POWER value
+std::string_view PowerField(const Station& s);         // CATEGORY-POWER value
 // Sub-folder of a station's report in a folder tree, one per category.
 std::string CategoryFolder(const Station& s);
 

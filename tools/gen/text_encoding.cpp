@@ -11,10 +11,14 @@ namespace {
 
 const char* IconvName(FileEncoding encoding) {
   switch (encoding) {
-    case FileEncoding::kCp1251: return "CP1251";
-    case FileEncoding::kCp866: return "CP866";
-    case FileEncoding::kUtf16Le: return "UTF-16LE";
-    default: return "UTF-8";
+    case FileEncoding::kCp1251:
+      return "CP1251";
+    case FileEncoding::kCp866:
+      return "CP866";
+    case FileEncoding::kUtf16Le:
+      return "UTF-16LE";
+    default:
+      return "UTF-8";
   }
 }
 
@@ -58,11 +62,16 @@ bool IsAscii(std::string_view text) {
 
 std::string_view EncodingName(FileEncoding encoding) {
   switch (encoding) {
-    case FileEncoding::kUtf8: return "utf-8";
-    case FileEncoding::kUtf8Bom: return "utf-8-bom";
-    case FileEncoding::kCp1251: return "cp1251";
-    case FileEncoding::kCp866: return "cp866";
-    case FileEncoding::kUtf16Le: return "utf-16le-bom";
+    case FileEncoding::kUtf8:
+      return "utf-8";
+    case FileEncoding::kUtf8Bom:
+      return "utf-8-bom";
+    case FileEncoding::kCp1251:
+      return "cp1251";
+    case FileEncoding::kCp866:
+      return "cp866";
+    case FileEncoding::kUtf16Le:
+      return "utf-16le-bom";
   }
   return "utf-8";
 }

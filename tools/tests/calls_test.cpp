@@ -18,11 +18,10 @@ TEST(Locator, MatchesKnownSquares) {
     std::string locator;
   };
   const std::vector<Case> cases = {
-      {{55.75, 37.62}, "KO85TS"},   // Moscow
-      {{0.01, 0.01}, "JJ00AA"},
-      {{-33.9, 18.4}, "JF96EC"},    // south and west of the zero lines
-      {{59.94, 30.31}, "KO59DW"},   // Saint Petersburg
-      {{40.71, -74.01}, "FN20XR"},  // west of Greenwich
+      {{55.75, 37.62}, "KO85TS"},                              // Moscow
+      {{0.01, 0.01}, "JJ00AA"},    {{-33.9, 18.4}, "JF96EC"},  // south and west of the zero lines
+      {{59.94, 30.31}, "KO59DW"},                              // Saint Petersburg
+      {{40.71, -74.01}, "FN20XR"},                             // west of Greenwich
   };
   for (const Case& c : cases) {
     EXPECT_EQ(MakeLocator(c.point), c.locator) << c.point.lat << "," << c.point.lon;
@@ -36,10 +35,9 @@ TEST(RussianCalls, PointToTheirRegion) {
     std::string region;  // empty: not Russian
   };
   const std::vector<Case> cases = {
-      {"UA3AAA", true, "MA"}, {"RA1QA", true, "VO"}, {"R9WA", true, "BA"},
-      {"UA2FZ", true, "KA"},  {"RU0LL", true, "PK"}, {"UI8A", true, "CB"},
-      {"RZ7N", true, "RO"},   {"DL1ABC", false, ""}, {"UR5AA", false, ""},
-      {"UJ8AA", false, ""},
+      {"UA3AAA", true, "MA"}, {"RA1QA", true, "VO"}, {"R9WA", true, "BA"}, {"UA2FZ", true, "KA"},
+      {"RU0LL", true, "PK"},  {"UI8A", true, "CB"},  {"RZ7N", true, "RO"}, {"DL1ABC", false, ""},
+      {"UR5AA", false, ""},   {"UJ8AA", false, ""},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(IsRussianCall(c.call), c.russian) << c.call;

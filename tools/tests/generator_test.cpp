@@ -8,8 +8,8 @@
 #include <map>
 #include <set>
 #include <sstream>
-#include <tuple>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "gen/generator.h"
@@ -107,9 +107,15 @@ struct Line {
 std::string BandOf(const std::string& freq) {
   const double value = std::stod(freq);
   const double mhz = value >= 1000 ? value / 1000 : value;
-  for (const auto& [low, high, name] : std::vector<std::tuple<double, double, std::string>>{
-           {1.8, 2, "160"}, {3.5, 3.8, "80"}, {7, 7.2, "40"}, {14, 14.35, "20"},
-           {21, 21.45, "15"}, {28, 29.7, "10"}, {144, 146, "2m"}, {430, 440, "70cm"}}) {
+  for (const auto& [low, high, name] :
+       std::vector<std::tuple<double, double, std::string>>{{1.8, 2, "160"},
+                                                            {3.5, 3.8, "80"},
+                                                            {7, 7.2, "40"},
+                                                            {14, 14.35, "20"},
+                                                            {21, 21.45, "15"},
+                                                            {28, 29.7, "10"},
+                                                            {144, 146, "2m"},
+                                                            {430, 440, "70cm"}}) {
     if (mhz >= low && mhz <= high) return name;
   }
   ADD_FAILURE() << "no band for " << freq;
@@ -229,9 +235,8 @@ void CheckPlace(const std::map<std::string, std::string>& fault, const std::vect
 class GeneratedContest : public ::testing::TestWithParam<std::vector<std::string>> {
  protected:
   void SetUp() override {
-    dir_ = fs::temp_directory_path() /
-           ("qlm-gen-test-" + std::to_string(getpid()) + "-" +
-            std::to_string(reinterpret_cast<uintptr_t>(this)));
+    dir_ = fs::temp_directory_path() / ("qlm-gen-test-" + std::to_string(getpid()) + "-" +
+                                        std::to_string(reinterpret_cast<uintptr_t>(this)));
     fs::remove_all(dir_);
   }
   void TearDown() override { fs::remove_all(dir_); }
@@ -308,13 +313,12 @@ TEST_P(GeneratedContest, SameSeedGivesTheSameBytes) {
 
 INSTANTIATE_TEST_SUITE_P(
     Kinds, GeneratedContest,
-    ::testing::Values(
-        std::vector<std::string>{"--seed", "3", "--reports", "40", "--qsos", "60",
-                                 "--busted-call", "0.05", "--wrong-band", "0.05",
-                                 "--time-shift", "0.05", "--wrong-exch", "0.05"},
-        std::vector<std::string>{"--seed", "4", "--reports", "30", "--qsos", "30", "--kind",
-                                 "vhf", "--tree", "--dupe", "0.05", "--out-of-period",
-                                 "0.05"}));
+    ::testing::Values(std::vector<std::string>{"--seed", "3", "--reports", "40", "--qsos", "60",
+                                               "--busted-call", "0.05", "--wrong-band", "0.05",
+                                               "--time-shift", "0.05", "--wrong-exch", "0.05"},
+                      std::vector<std::string>{"--seed", "4", "--reports", "30", "--qsos", "30",
+                                               "--kind", "vhf", "--tree", "--dupe", "0.05",
+                                               "--out-of-period", "0.05"}));
 
 }  // namespace
 }  // namespace quillmar::gen
