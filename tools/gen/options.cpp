@@ -198,9 +198,11 @@ std::vector<OptionDef> Definitions(GenOptions& o, Seen& seen, double& hours) {
          return {};
        }},
       {"--tree", "", "write the reports into one sub-folder per category", Switch(o.tree)},
-      {"--plain", "",
-       "ASCII, CR LF, fixed columns only: no encodings, tabs, glued or kHz VHF fields",
+      {"--plain", "", "ASCII, CR LF, fixed columns only: no encodings, tabs or glued fields",
        Switch(o.plain)},
+      {"--vhf-khz", "",
+       "VHF: one of the made-up loggers writes the frequency in kHz (144050) instead of 144",
+       Switch(o.vhf_khz)},
       {"--force", "", "write into a folder that is not empty (same names are overwritten)",
        Switch(o.force)},
       {"--quiet", "", "print nothing when all went well", Switch(o.quiet)},

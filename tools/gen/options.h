@@ -47,6 +47,7 @@ struct GenOptions {
   FaultRates rates;
   bool tree = false;
   bool plain = false;
+  bool vhf_khz = false;
   bool force = false;
   bool quiet = false;
 };

@@ -122,7 +122,7 @@ class Writer {
       style.encoding = style.logger->encoding;
       style.crlf = style.logger->crlf;
       style.layout = style.logger->layout;
-      style.vhf_in_khz = style.logger->vhf_in_khz;
+      style.vhf_in_khz = style.logger->vhf_in_khz && o_.vhf_khz;
     }
     std::string name = s.call;
     const double x = rng.Unit();

@@ -318,7 +318,7 @@ INSTANTIATE_TEST_SUITE_P(
                                                "--time-shift", "0.05", "--wrong-exch", "0.05"},
                       std::vector<std::string>{"--seed", "4", "--reports", "30", "--qsos", "30",
                                                "--kind", "vhf", "--tree", "--dupe", "0.05",
-                                               "--out-of-period", "0.05"}));
+                                               "--out-of-period", "0.05", "--vhf-khz"}));
 
 }  // namespace
 }  // namespace quillmar::gen
