@@ -1,0 +1,121 @@
+#include "output/results_document.h"
+
+#include "app/result_columns.h"
+#include "contest/schema.h"
+#include "core/text.h"
+#include "output/html_publish.h"
+#include "output/participants.h"
+
+namespace quillmar::output {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+using app::ResultColumn;
+
+struct DocumentWidth {
+  ResultColumn column;
+  double points;
+};
+
+constexpr DocumentWidth kDocumentWidths[] = {
+    {ResultColumn::kPlace, 30},         {ResultColumn::kCall, 65},
+    {ResultColumn::kClaimedQso, 40},    {ResultColumn::kConfirmedQso, 40},
+    {ResultColumn::kClaimedPoints, 50}, {ResultColumn::kConfirmedPoints, 50},
+    {ResultColumn::kClaimedMult, 40},   {ResultColumn::kConfirmedMult, 40},
+    {ResultColumn::kResult, 60},        {ResultColumn::kPercent, 35},
+    {ResultColumn::kRankDone, 67},      {ResultColumn::kNames, 90},
+    {ResultColumn::kBirthYears, 30},    {ResultColumn::kRanksHeld, 30},
+    {ResultColumn::kRegion, 90}};
+
+constexpr double kTitleSizePt = 16;
+constexpr double kTextSizePt = 11;
+constexpr double kMarginPt = 50;
+
+// The map scoring built, or the one the judging settings' displayed list gives.
+std::vector<int> ResultColumnMap(const app::Session& session) {
+  if (session.result_columns.size() == app::kResultColumnCount) return session.result_columns;
+  return app::BuildResultColumnMap(ChosenContest(session).judging.displayed_columns);
+}
+
+std::string Title(const app::Session& session) {
+  const contest::ContestSetup& setup = ChosenContest(session);
+  return "Результаты соревнований: \"" + setup.config.Text(contest::ConfKey::kContest_name) +
+         "\" - " + std::to_string(setup.dates.year1);
+}
+
+constexpr DocxText kCentred{DocxAlign::kCenter, false, 0};
+
+}  // namespace
+
+std::vector<double> ResultDocumentWidths(const std::vector<int>& result_column_map,
+                                         std::size_t columns, double text_width) {
+  std::vector<double> widths(columns, columns ? text_width / static_cast<double>(columns) : 0);
+  for (const DocumentWidth& w : kDocumentWidths) {
+    int c = app::ResultColumnIndex(result_column_map, w.column);
+    // A table narrower than the displayed list (an extra table) keeps its other widths.
+    if (c >= 0 && static_cast<std::size_t>(c) < columns) widths[static_cast<std::size_t>(c)] = w.points;
+  }
+  return widths;
+}
+
+DocxWriter ResultsDocument(const app::Session& session, const app::UserInfo& user) {
+  const contest::ContestSetup& setup = ChosenContest(session);
+  DocxWriter doc;
+  doc.SetProperties({Title(session), setup.config.Text(contest::ConfKey::kContest_name_cbr),
+                     "Quillmar (Zelkor)", "Создано с помощью судейской программы Quillmar"});
+  doc.SetFont("Times New Roman", kTextSizePt);
+  doc.SetMargins(kMarginPt, kMarginPt);
+  // The title and the captions are centred, the rest left-aligned: the alignment the
+  // document is written with, each paragraph keeping its own.
+  doc.AddParagraph(Title(session), {DocxAlign::kCenter, true, kTitleSizePt});
+  const std::vector<int> map = ResultColumnMap(session);
+  for (const app::ResultTable& table : session.results) {
+    if (table.table.DataRowCount() == 0) continue;
+    doc.AddParagraph(table.name, kCentred);
+    doc.AddTable(table.table, ResultDocumentWidths(map, table.table.ColCount(), doc.TextWidth()));
+    doc.AddParagraph("");
+  }
+  doc.AddParagraph("Станции, не приславшие отчет:", kCentred);
+  doc.AddTable(session.missing_reports, {65, 45, 58, 240});
+  doc.AddParagraph("");
+  if (!session.extra_info.empty()) {
+    doc.AddParagraph("Дополнительная информация:");
+    for (const std::string& line : core::SplitLines(session.extra_info)) doc.AddParagraph(line);
+  }
+  doc.AddParagraph("Соревнование отсужено при помощи судейской программы «QLM».");
+  doc.AddParagraph(kMakerCredit);
+  doc.AddParagraph("");
+  doc.AddParagraph("Главный судья соревнований: " + user.name + " (" + user.call + ")");
+  return doc;
+}
+
+fs::path DocumentFile(const fs::path& chosen) {
+  std::string text = chosen.string();
+  if (text.size() >= 5 && core::AsciiEqualsNoCase(std::string_view(text).substr(text.size() - 5), ".docx")) {
+    return chosen;
+  }
+  fs::path file = chosen;
+  file += ".docx";
+  return file;
+}
+
+CommandResult WriteResultsDocument(const app::Session& session, const app::UserInfo& user,
+                                   const fs::path& chosen, core::Journal& journal) {
+  core::Stopwatch watch;
+  journal.Separator();
+  fs::path file = DocumentFile(chosen);
+  ResultsDocument(session, user).Save(file);
+  journal.Line("Файл результатов " + chosen.string() + ".doc успешно сохранён!");
+  CommandResult result;
+  result.files.push_back(file);
+  auto elapsed = watch.Elapsed();
+  result.seconds = elapsed.count() / 1000;
+  journal.Separator();
+  journal.Duration("Сохранение результатов в WORD файл", elapsed);
+  journal.Separator();
+  return result;
+}
+
+}  // namespace quillmar::output

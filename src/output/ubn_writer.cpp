@@ -1,0 +1,212 @@
+#include "output/ubn_writer.h"
+
+#include <cstdint>
+#include <unordered_map>
+
+#include "contest/schema.h"
+#include "core/codepage.h"
+#include "core/files.h"
+#include "core/numbers.h"
+#include "core/text.h"
+#include "output/participants.h"
+#include "refdata/locator.h"
+
+namespace quillmar::output {
+
+namespace {
+
+namespace fs = std::filesystem;
+using app::ReportCol;
+using app::UnconfirmedCol;
+
+constexpr std::size_t kRuleWidth = 84;
+constexpr std::string_view kClosingRule =
+    "--------------------------------- QLM by Zelkor ------------------------------------";
+static_assert(kClosingRule.size() == kRuleWidth);
+
+std::string Col(const core::Table& table, std::size_t row, ReportCol col) {
+  return table.CellText(row, col);
+}
+
+// A call left-aligned in 13 characters; a longer one whole.
+std::string C13(std::string_view call) {
+  std::string out(call);
+  for (std::size_t n = core::CharLength(call); n < 13; ++n) out.push_back(' ');
+  return out;
+}
+
+std::string QsoNumber(std::string_view number) {
+  return "QSO" + refdata::PadLeft(4, number, ' ') + " : ";
+}
+
+std::string Frequency(const core::Table& source, std::size_t row) {
+  return refdata::PadLeft(6, source.Cell(row, ReportCol::kBand), ' ');
+}
+
+}  // namespace
+
+std::string UbnDate(int day, int month, int year) {
+  auto two = [](int v) { return v < 10 ? "0" + std::to_string(v) : std::to_string(v); };
+  return two(day) + "-" + two(month) + "-" + std::to_string(year);
+}
+
+std::string UbnQrbField(std::string_view sent_locator, std::string_view received_locator) {
+  std::string own(sent_locator);
+  std::string other(received_locator);
+  // Both are tested before either answer is used: the test also upper-cases its locator.
+  bool own_ok = refdata::IsQthLocator(own);
+  bool other_ok = refdata::IsQthLocator(other);
+  if (!own_ok || !other_ok) return std::string(4, ' ');
+  std::int64_t km = refdata::RoundedKm(refdata::LocatorQrb(own, other).distance_km);
+  return refdata::PadLeft(4, std::to_string(km), ' ');
+}
+
+UbnOptions UbnWriter::OptionsFor(const app::Session& session) {
+  const contest::ContestSetup& setup = ChosenContest(session);
+  UbnOptions options;
+  options.russian = session.settings.variant_ubn_l == 1;
+  options.all_qsos = session.settings.ubn_all_or_error == 1;
+  options.with_qrb = session.settings.ubn_all_or_error_qrb;
+  options.locator_exchange = setup.config.Bool(contest::ConfKey::kQTHLocDopolnKontrNumb);
+  options.contest_cbr = setup.config.Text(contest::ConfKey::kContest_name_cbr);
+  options.date = UbnDate(setup.dates.day1, setup.dates.month1, setup.dates.year1);
+  options.closing = options.russian ? setup.judging.thanks_ru : setup.judging.thanks_en;
+  return options;
+}
+
+UbnReport UbnWriter::ReportOf(const app::Session& session, std::size_t index) {
+  const app::Report& report = *session.reports.at(index);
+  UbnReport out;
+  out.call = index < session.participants.size() ? session.participants[index] : report.call;
+  out.file_name = report.name;
+  std::vector<std::string> subgroups = SubgroupsOf(session, index);
+  for (std::size_t k = 0; k < subgroups.size(); ++k) {
+    if (k > 0) out.category += ", ";
+    out.category += subgroups[k];
+  }
+  out.listener = IsListenersReport(session, index);
+  out.table = &report.table;
+  out.unconfirmed = &report.unconfirmed;
+  out.scratch = &report.scratch;
+  return out;
+}
+
+std::vector<std::string> UbnWriter::Lines(const UbnReport& report) const {
+  const bool ru = options_.russian;
+  std::vector<std::string> lines = {
+      (ru ? "ПОЗЫВНОЙ: " : "CALLSIGN: ") + report.call,
+      (ru ? "СОРЕВНОВАНИЯ: " : "CONTEST: ") + options_.contest_cbr,
+      (ru ? "КАТЕГОРИЯ: " : "CATEGORY: ") + report.category,
+      (ru ? "ДАТА: " : "DATE: ") + options_.date,
+      std::string(kRuleWidth, '-'),
+      "",
+      options_.with_qrb ? "UBN reports (with QRB):" : "UBN reports:",
+      ""};
+  for (std::string& line : QsoLines(report)) lines.push_back(std::move(line));
+  lines.emplace_back();
+  lines.emplace_back(kClosingRule);
+  lines.emplace_back();
+  for (const std::string& line : options_.closing) lines.push_back(line);
+  return lines;
+}
+
+std::vector<std::string> UbnWriter::QsoLines(const UbnReport& report) const {
+  const core::Table empty;
+  const core::Table& table = report.table ? *report.table : empty;
+  const core::Table& unconfirmed = report.unconfirmed ? *report.unconfirmed : empty;
+  const core::Table& scratch = report.scratch ? *report.scratch : empty;
+  std::vector<std::string> lines;
+  if (!options_.all_qsos) {
+    for (std::size_t u = 1; u < unconfirmed.RowCount(); ++u) {
+      lines.push_back(QsoLine(unconfirmed, u, scratch.Cell(u, 0), {},
+                              unconfirmed.Cell(u, UnconfirmedCol::kNote), report.listener));
+    }
+    return lines;
+  }
+  // Report row number -> the first unconfirmed row that cites it.
+  std::unordered_map<std::int64_t, std::size_t> cited;
+  for (std::size_t u = 1; u < unconfirmed.RowCount(); ++u) {
+    if (auto number = core::ParseInt(scratch.Cell(u, 0))) cited.emplace(*number, u);
+  }
+  for (std::size_t r = 1; r < table.RowCount(); ++r) {
+    std::string number = std::to_string(r);
+    std::string_view date = table.Cell(r, ReportCol::kDate);
+    std::string_view mark = table.Cell(r, ReportCol::kMark);
+    if (mark.find('+') != std::string_view::npos) {
+      lines.push_back(QsoLine(table, r, number, date, mark, report.listener));
+      continue;
+    }
+    auto it = cited.find(static_cast<std::int64_t>(r));
+    if (it == cited.end()) continue;
+    lines.push_back(QsoLine(unconfirmed, it->second, number, date,
+                            unconfirmed.Cell(it->second, UnconfirmedCol::kNote),
+                            report.listener));
+  }
+  return lines;
+}
+
+std::string UbnWriter::QsoLine(const core::Table& source, std::size_t row,
+                               std::string_view number, std::string_view date,
+                               std::string_view last, bool listener) const {
+  std::string line = QsoNumber(number) + Frequency(source, row) + "  " +
+                     Col(source, row, ReportCol::kMode) + "  ";
+  if (listener) {
+    line += Col(source, row, ReportCol::kTime) + "  " + C13(source.Cell(row, ReportCol::kOwnCall)) +
+            " " + Col(source, row, ReportCol::kSentNr) + " " +
+            Col(source, row, ReportCol::kSentExch) + " " +
+            C13(source.Cell(row, ReportCol::kCall)) + " " + Col(source, row, ReportCol::kRcvdNr) +
+            " " + Col(source, row, ReportCol::kRcvdExch);
+  } else if (!options_.all_qsos) {
+    line += Col(source, row, ReportCol::kTime) + "  " + Col(source, row, ReportCol::kCall);
+  } else {
+    line += std::string(date) + "  " + Col(source, row, ReportCol::kTime) + "  " +
+            C13(source.Cell(row, ReportCol::kOwnCall)) + "  " +
+            Col(source, row, ReportCol::kSentNr) + "  " + Col(source, row, ReportCol::kSentExch) +
+            "  " + C13(source.Cell(row, ReportCol::kCall)) + "  " +
+            Col(source, row, ReportCol::kRcvdNr) + "  " + Col(source, row, ReportCol::kRcvdExch);
+    if (options_.with_qrb && options_.locator_exchange) {
+      line += " : " + UbnQrbField(source.Cell(row, ReportCol::kSentExch),
+                                  source.Cell(row, ReportCol::kRcvdExch));
+    }
+  }
+  line += " : ";
+  line += last;
+  return line;
+}
+
+std::string UbnWriter::Bytes(const UbnReport& report) const {
+  return core::Utf8ToCp1251(core::JoinCrLf(Lines(report)));
+}
+
+std::string UbnWriter::FileStem(const UbnReport& report) {
+  bool separator = report.call.find_first_of("/\\") != std::string::npos;
+  return core::SafeFileName(separator ? report.file_name : report.call);
+}
+
+fs::path UbnWriter::Write(const fs::path& folder, const UbnReport& report) const {
+  fs::path file = folder / (FileStem(report) + ".UBN");
+  core::WriteFileAtomic(file, Bytes(report));
+  return file;
+}
+
+CommandResult WriteUbnFiles(const app::Session& session, const fs::path& folder,
+                            core::Journal& journal, core::Progress* progress) {
+  core::Stopwatch watch;
+  UbnWriter writer(UbnWriter::OptionsFor(session));
+  CommandResult result;
+  for (std::size_t i = 0; i < session.reports.size(); ++i) {
+    if (progress) progress->ProcessPending();
+    UbnReport report = UbnWriter::ReportOf(session, i);
+    fs::path file = writer.Write(folder, report);
+    result.files.push_back(file);
+    journal.Line("Файл " + UbnWriter::FileStem(report) + ".UBN" + " успешно сохранён!");
+  }
+  auto elapsed = watch.Elapsed();
+  result.seconds = elapsed.count() / 1000;
+  journal.Separator();
+  journal.Duration("Передача UBN в TXT файлы", elapsed);
+  journal.Separator();
+  return result;
+}
+
+}  // namespace quillmar::output

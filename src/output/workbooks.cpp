@@ -1,0 +1,100 @@
+#include "output/workbooks.h"
+
+#include "app/report.h"
+#include "core/text.h"
+#include "output/xlsx_writer.h"
+
+namespace quillmar::output {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr std::size_t kDateColumn = static_cast<std::size_t>(app::ReportCol::kDate);
+
+bool EndsWithNoCase(const std::string& text, std::string_view tail) {
+  return text.size() >= tail.size() &&
+         core::AsciiEqualsNoCase(std::string_view(text).substr(text.size() - tail.size()), tail);
+}
+
+CommandResult Finish(XlsxWriter& writer, const fs::path& file, core::Journal& journal,
+                     const std::string& success_line) {
+  writer.Close();
+  journal.Line(success_line);
+  CommandResult result;
+  result.files.push_back(file);
+  return result;
+}
+
+void TimedEnd(CommandResult& result, const core::Stopwatch& watch, core::Journal& journal,
+              std::string_view operation) {
+  auto elapsed = watch.Elapsed();
+  result.seconds = elapsed.count() / 1000;
+  journal.Duration(operation, elapsed);
+  journal.Separator();
+}
+
+}  // namespace
+
+fs::path WorkbookFile(const fs::path& chosen) {
+  if (EndsWithNoCase(chosen.string(), ".xlsx")) return chosen;
+  fs::path file = chosen;
+  file += ".xlsx";
+  return file;
+}
+
+std::string WorkbookDate(std::string_view iso_date) {
+  return core::CharMid(iso_date, 8, 2) + "." + core::CharMid(iso_date, 5, 2) + "." +
+         core::CharMid(iso_date, 0, 4);
+}
+
+CommandResult WriteResultsWorkbook(const app::Session& session, const fs::path& chosen,
+                                   core::Journal& journal) {
+  journal.Separator();
+  core::Stopwatch watch;
+  fs::path file = WorkbookFile(chosen);
+  XlsxWriter writer(file);
+  for (const app::ResultTable& table : session.results) writer.AddSheet(table.name, table.table);
+  CommandResult result = Finish(writer, file, journal,
+                                "Файл результатов " + chosen.string() + ".xls успешно сохранён!");
+  TimedEnd(result, watch, journal, "Сохранение результатов в EXCEL файл");
+  return result;
+}
+
+CommandResult WriteUbnWorkbook(const app::Session& session, const fs::path& chosen,
+                               core::Journal& journal) {
+  journal.Separator();
+  fs::path file = WorkbookFile(chosen);
+  XlsxWriter writer(file);
+  auto rewrite_dates = [](std::size_t row, std::size_t col, std::string_view text) {
+    return row > 0 && col == kDateColumn ? WorkbookDate(text) : std::string(text);
+  };
+  for (std::size_t i = 0; i < session.reports.size(); ++i) {
+    const app::Report& report = *session.reports[i];
+    const std::string& call = i < session.participants.size() ? session.participants[i] : report.call;
+    writer.AddSheet(call, report.unconfirmed, rewrite_dates);
+  }
+  return Finish(writer, file, journal, "Файл UBN " + chosen.string() + " успешно сохранён!");
+}
+
+CommandResult WriteJudgingWorkbook(const app::Session& session, const fs::path& chosen,
+                                   core::Journal& journal, core::Progress* progress) {
+  journal.Separator();
+  core::Stopwatch watch;
+  fs::path file = WorkbookFile(chosen);
+  XlsxWriter writer(file);
+  if (progress) progress->SetMaximum(session.reports.empty() ? 0 : session.reports.size() - 1);
+  for (std::size_t k = 0; k < session.reports.size(); ++k) {
+    writer.AddSheet(session.reports[k]->name, session.reports[k]->table);
+    if (progress) {
+      progress->ProcessPending();
+      progress->SetPosition(k);
+    }
+  }
+  CommandResult result = Finish(writer, file, journal,
+                                "Файл судейства " + chosen.string() + ".xls успешно сохранён!");
+  TimedEnd(result, watch, journal, "Сохранение судейства в EXCEL файл");
+  return result;
+}
+
+}  // namespace quillmar::output

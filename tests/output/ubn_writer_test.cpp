@@ -1,0 +1,186 @@
+#include "output/ubn_writer.h"
+
+#include <gtest/gtest.h>
+
+#include "core/codepage.h"
+#include "core/text.h"
+#include "output/judged_contest.h"
+
+namespace quillmar::output {
+namespace {
+
+using test::JudgedContest;
+using test::NotesLanguage;
+
+struct GoldenCase {
+  const char* golden;
+  NotesLanguage notes;
+  int language;  // Variant_UBN_L
+  int layout;    // UBN_ALLorError
+  bool qrb;
+  std::size_t participant;
+};
+
+// Whole files byte for byte: both layouts, both languages, the listener's form, the
+// distance field, Windows-1251 and CR LF.
+TEST(UbnFile, MatchesGoldenFiles) {
+  const GoldenCase cases[] = {
+      {"UA1ABC_errors_en.UBN", NotesLanguage::kEnglish, 0, 0, false, 0},
+      {"UA1ABC_all_ru_qrb.UBN", NotesLanguage::kRussian, 1, 1, true, 0},
+      {"R1-123_swl_errors_ru.UBN", NotesLanguage::kRussian, 1, 0, false, 2},
+      {"R1-123_swl_all_en.UBN", NotesLanguage::kEnglish, 0, 1, false, 2},
+  };
+  for (const GoldenCase& c : cases) {
+    SCOPED_TRACE(c.golden);
+    JudgedContest contest(c.notes);
+    app::Session& s = contest.session();
+    s.settings.variant_ubn_l = c.language;
+    s.settings.ubn_all_or_error = c.layout;
+    s.settings.ubn_all_or_error_qrb = c.qrb;
+    UbnWriter writer(UbnWriter::OptionsFor(s));
+    std::string bytes = writer.Bytes(UbnWriter::ReportOf(s, c.participant));
+    EXPECT_EQ(bytes, test::Golden(c.golden, bytes));
+  }
+}
+
+TEST(UbnFile, IsWindows1251WithCrLfAfterEveryLine) {
+  JudgedContest contest(NotesLanguage::kRussian);
+  contest.session().settings.variant_ubn_l = 1;
+  std::string bytes = UbnWriter(UbnWriter::OptionsFor(contest.session()))
+                          .Bytes(UbnWriter::ReportOf(contest.session(), 0));
+  EXPECT_FALSE(core::IsValidUtf8(bytes));  // Cyrillic as single bytes
+  EXPECT_EQ(bytes.substr(0, 11), "\xCF\xCE\xC7\xDB\xC2\xCD\xCE\xC9: U");  // "ПОЗЫВНОЙ: U"
+  EXPECT_EQ(bytes.substr(bytes.size() - 2), "\r\n");
+  std::string unix_breaks = core::ReplaceAll(bytes, "\r\n", "");
+  EXPECT_EQ(unix_breaks.find_first_of("\r\n"), std::string::npos);
+}
+
+// A small report of its own: two unconfirmed rows citing report rows 7 and 1234.
+struct NumberedReport {
+  core::Table table;
+  core::Table unconfirmed;
+  core::Table scratch;
+  UbnReport report;
+
+  NumberedReport() {
+    app::SetReportHeading(table);
+    app::SetUnconfirmedHeading(unconfirmed);
+    scratch.Resize(1, 1);
+    table.SetRowCount(1235);
+    for (std::size_t r : {7, 1234}) {
+      table.SetRow(r, {"3500", "CW", "2011-03-05", "0900", "UA1ABC", "599", "1", "", "VERYLONGCALL/QRP",
+                       "599", "2", "", ""});
+      std::size_t u = unconfirmed.AppendRow(table.Row(r));
+      unconfirmed.SetCell(u, app::UnconfirmedCol::kNote, "NotInLog [VERYLONGCALL/QRP]");
+      scratch.AppendRow({std::to_string(r)});
+    }
+    report.call = "UA1ABC";
+    report.table = &table;
+    report.unconfirmed = &unconfirmed;
+    report.scratch = &scratch;
+  }
+};
+
+TEST(UbnFile, NumbersFillFourPlacesAndLongerOnesStandWhole) {
+  NumberedReport r;
+  std::vector<std::string> lines = UbnWriter(UbnOptions{}).Lines(r.report);
+  EXPECT_EQ(lines[8], "QSO   7 :   3500  CW  0900  VERYLONGCALL/QRP : NotInLog [VERYLONGCALL/QRP]");
+  EXPECT_EQ(lines[9], "QSO1234 :   3500  CW  0900  VERYLONGCALL/QRP : NotInLog [VERYLONGCALL/QRP]");
+}
+
+TEST(UbnFile, AllQsoLayoutSkipsRowsNoUnconfirmedRowCites) {
+  NumberedReport r;
+  UbnOptions options;
+  options.all_qsos = true;
+  std::vector<std::string> lines = UbnWriter(options).Lines(r.report);
+  // Rows 1..1235 exist, only 7 and 1234 are cited and none is confirmed.
+  ASSERT_EQ(lines.size(), 8u + 2u + 3u + 0u);
+  EXPECT_EQ(lines[8],
+            "QSO   7 :   3500  CW  2011-03-05  0900  UA1ABC         1    VERYLONGCALL/QRP  2   : "
+            "NotInLog [VERYLONGCALL/QRP]");
+}
+
+TEST(UbnFile, CategoryJoinsTheParticipantsSubgroups) {
+  struct Case {
+    int metod;
+    int whod;
+    std::string cell;
+    std::string expected;
+  };
+  const Case cases[] = {
+      {0, 1, "SWL/SO-MIX", "CATEGORY: SO-MIX, SWL"},  // subgroup-list order
+      {0, 0, "SO-MIX", "CATEGORY: SO-MIX"},
+      {0, 0, "", "CATEGORY: "},
+      {1, 0, "SWL", "CATEGORY: SWL"},  // folder tree: the sub-folder
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.cell);
+    JudgedContest contest;
+    app::Session& s = contest.session();
+    s.settings.metod_open_otchet = c.metod;
+    s.settings.whod_call_podgroup = c.whod;
+    s.distribution.SetCell(1, app::DistributionCol::kSubgroup, c.cell);
+    std::vector<std::string> lines =
+        UbnWriter(UbnWriter::OptionsFor(s)).Lines(UbnWriter::ReportOf(s, 0));
+    EXPECT_EQ(lines[2], c.expected);
+  }
+}
+
+TEST(UbnFile, DateHasTwoDigitDayAndMonth) {
+  EXPECT_EQ(UbnDate(5, 3, 2011), "05-03-2011");
+  EXPECT_EQ(UbnDate(15, 11, 2011), "15-11-2011");
+}
+
+TEST(UbnFile, DistanceFieldIsBlankForABadLocator) {
+  EXPECT_EQ(UbnQrbField("KO85UU", "KO85UU"), "   0");
+  EXPECT_EQ(UbnQrbField("ko85uu", "KO91"), UbnQrbField("KO85UU", "KO91MM"));
+  EXPECT_EQ(UbnQrbField("KO85UU", "KO9"), "    ");
+  EXPECT_EQ(UbnQrbField("", "KO85UU"), "    ");
+}
+
+TEST(UbnFile, FileNameNeverLeavesTheFolder) {
+  struct Case {
+    std::string call;
+    std::string file_name;
+    std::string stem;
+  };
+  const Case cases[] = {
+      {"UA1ABC", "UA1ABC", "UA1ABC"},
+      {"RA3ABC/P", "RA3ABCP", "RA3ABCP"},       // a separator in the call: the file's name
+      {"R\\1", "R1", "R1"},
+      {"..", "X", "_"},                         // no climbing by the call
+      {"../../evil", "../../evil", ".._.._evil"},  // nor by a file name
+  };
+  core::test::TempDir dir;
+  UbnWriter writer(UbnOptions{});
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.call);
+    UbnReport report;
+    report.call = c.call;
+    report.file_name = c.file_name;
+    EXPECT_EQ(UbnWriter::FileStem(report), c.stem);
+    std::filesystem::path file = writer.Write(dir.path(), report);
+    EXPECT_EQ(file.parent_path(), dir.path());
+    EXPECT_TRUE(std::filesystem::is_regular_file(file));
+  }
+}
+
+TEST(UbnFile, CommandWritesEveryParticipantAndJournalsIt) {
+  JudgedContest contest;
+  core::Journal journal;
+  std::filesystem::path folder = contest.dir() / "ubn";
+  std::filesystem::create_directories(folder);
+  CommandResult result = WriteUbnFiles(contest.session(), folder, journal);
+  ASSERT_EQ(result.files.size(), 3u);
+  EXPECT_EQ(result.files[1], folder / "RA3ABCP.UBN");
+  const auto& lines = journal.Lines();
+  ASSERT_EQ(lines.size(), 6u);
+  EXPECT_EQ(lines[0], "Файл UA1ABC.UBN успешно сохранён!");
+  EXPECT_EQ(lines[1], "Файл RA3ABCP.UBN успешно сохранён!");
+  EXPECT_EQ(lines[3], core::SeparatorLine());
+  EXPECT_TRUE(lines[4].starts_with("*** Время операции - Передача UBN в TXT файлы: "));
+  EXPECT_EQ(lines[5], core::SeparatorLine());
+}
+
+}  // namespace
+}  // namespace quillmar::output
