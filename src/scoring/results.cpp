@@ -1,0 +1,368 @@
+#include "scoring/results.h"
+
+#include <optional>
+
+#include "app/band_plan.h"
+#include "app/result_columns.h"
+#include "contest/judging_settings.h"
+#include "contest/subgroups.h"
+#include "core/numbers.h"
+#include "judging/marks.h"
+#include "judging/qso_filter.h"
+#include "judging/run.h"
+#include "scoring/extra_tables.h"
+#include "scoring/multipliers.h"
+#include "scoring/participation.h"
+#include "scoring/points.h"
+#include "scoring/results_filter.h"
+#include "scoring/results_membership.h"
+#include "scoring/results_names.h"
+#include "scoring/sort.h"
+#include "scoring/swl.h"
+
+namespace quillmar::scoring {
+namespace {
+
+using app::ResultColumn;
+using app::ReportCol;
+using contest::ConfKey;
+
+class ResultBuilder {
+ public:
+  explicit ResultBuilder(ScoringContext& ctx)
+      : ctx_(ctx), session_(ctx.session()), config_(ctx.config()) {}
+
+  ResultBuild Run();
+
+ private:
+  int Col(ResultColumn column) const { return app::ResultColumnIndex(map_, column); }
+  bool Shown(ResultColumn column) const { return Col(column) >= 0; }
+  void Set(core::Table& table, std::size_t row, ResultColumn column, std::string_view text) {
+    if (Shown(column)) table.SetCell(row, static_cast<std::size_t>(Col(column)), text);
+  }
+  std::string Get(const core::Table& table, std::size_t row, ResultColumn column) const {
+    return Shown(column) ? table.CellText(row, static_cast<std::size_t>(Col(column))) : "";
+  }
+
+  void Prepare();
+  void CreateTables();
+  void Score(std::size_t i, std::size_t s);
+  void Points(std::size_t i, bool listener, core::Table& table, std::size_t row);
+  void Multipliers(std::size_t i, core::Table& table, std::size_t row);
+  void Result(core::Table& table, std::size_t row);
+  void Order();
+  void ReportUnassigned();
+  std::vector<std::string> MaxQrbLines() const;
+  void FinishTiming();
+
+  ScoringContext& ctx_;
+  app::Session& session_;
+  const contest::ContestConfig& config_;
+  std::vector<int> map_;
+  std::size_t subgroup_tables_ = 0;
+  std::optional<judging::ParticipantFilters> filters_;
+  std::vector<std::optional<SubgroupFilter>> subgroup_filters_;
+  core::Stopwatch build_time_;
+};
+
+ResultBuild ResultBuilder::Run() {
+  Prepare();
+  CreateTables();
+  core::Progress& progress = session_.progress();
+  progress.SetMaximum(session_.participants.empty() ? 0 : session_.participants.size() - 1);
+  const std::size_t subgroups = session_.contest->subgroups.RowCount();
+  for (std::size_t i = 0; i < session_.participants.size() && i < session_.reports.size(); ++i) {
+    if (!session_.reports[i]) continue;
+    for (std::size_t s = 1; s < subgroups; ++s) {
+      if (!IsMember(session_, i, session_.contest->subgroups.Cell(s, contest::SubgroupCol::kName))) {
+        continue;
+      }
+      Score(i, s);
+      progress.ProcessPending();
+      progress.SetColour(core::GaugeColour::kAlternate);
+      progress.SetPosition(i);
+    }
+  }
+  ApplyNoLogRule(session_, subgroup_tables_);
+  if (session_.contest->judging.extra_tables.DataRowCount() > 0) {
+    session_.journal.Separator();
+    session_.journal.Line("Заполнение дополнительных подгрупп...");
+    FillExtraTables(session_, subgroup_tables_);
+  }
+  Order();
+  session_.journal.Separator();
+  ReportUnassigned();
+  ResultBuild build;
+  build.max_qrb_lines = MaxQrbLines();
+  ctx_.qrb_records().Clear();
+  FinishTiming();
+  session_.journal.Separator();
+  return build;
+}
+
+void ResultBuilder::Prepare() {
+  if (!FolderArrangement(session_)) ReloadSubgroups(session_);
+  session_.journal.Separator();
+  session_.journal.Line("Формирование таблиц результатов...");
+  contest::ContestSetup& setup = *session_.contest;
+  if (setup.judging.displayed_columns.empty()) {
+    contest::LoadJudgingSettings(
+        contest::JudgingFilesOf(session_.home(), config_.Text(ConfKey::kName_cfg_file),
+                                config_.Text(ConfKey::kContest_name_cbr)),
+        setup.judging);
+  }
+  map_ = app::BuildResultColumnMap(setup.judging.displayed_columns);
+  session_.result_columns = map_;
+  ctx_.qrb_records().Clear();
+}
+
+void ResultBuilder::CreateTables() {
+  // The tables of an earlier build in this session are replaced, never added to.
+  session_.results.clear();
+  const auto& displayed = session_.contest->judging.displayed_columns;
+  core::Table heading(1, displayed.size());
+  for (std::size_t c = 0; c < displayed.size(); ++c) {
+    std::string_view text = displayed[c];
+    for (std::size_t k = 0; k < app::kResultColumnCount; ++k) {
+      if (contest::kResultColumnNames[k] == displayed[c]) text = app::kResultColumnHeadings[k];
+    }
+    heading.SetCell(0, c, text);
+  }
+  // A "CHECKLOG" row is appended when no subgroup names the control subgroup, and takes
+  // part in the participant loop like any subgroup.
+  EnsureControlSubgroup(session_);
+  const core::Table& defs = session_.contest->subgroups;
+  subgroup_filters_.assign(defs.RowCount(), std::nullopt);
+  for (std::size_t s = 1; s < defs.RowCount(); ++s) {
+    session_.results.push_back({defs.CellText(s, contest::SubgroupCol::kName), heading});
+    subgroup_filters_[s] = SubgroupFilterOf(session_, s);
+  }
+  subgroup_tables_ = session_.results.size();
+  AddExtraTables(session_);
+  filters_.emplace(session_);
+}
+
+void ResultBuilder::Score(std::size_t i, std::size_t s) {
+  app::Report& report = *session_.reports[i];
+  const std::string& call = session_.participants[i];
+  FilterMarks marks;
+  std::size_t removed = 0;
+  if (subgroup_filters_[s]) {
+    removed = marks.Apply(report, *subgroup_filters_[s]);
+    if (removed > 0) ctx_.MarksChanged(i);
+  }
+
+  core::Table& table = session_.results[s - 1].table;
+  const std::size_t row = table.AppendRow();
+  Set(table, row, ResultColumn::kCall, call);
+  const std::size_t claimed = judging::ClaimedRowCount(report.table);
+  std::size_t confirmed = 0;
+  for (std::size_t r = 1; r < report.table.RowCount(); ++r) {
+    if (judging::IsConfirmedMark(judging::MarkOf(report.table, r))) ++confirmed;
+  }
+  Set(table, row, ResultColumn::kClaimedQso, std::to_string(claimed));
+  Set(table, row, ResultColumn::kConfirmedQso, std::to_string(confirmed));
+  session_.journal.Line("Подсчет очков/множителей для " + call);
+
+  const bool listener = filters_->IsListener(i);
+  Points(i, listener, table, row);
+  if (listener) {
+    Set(table, row, ResultColumn::kClaimedMult, "0");
+    Set(table, row, ResultColumn::kConfirmedMult, "0");
+  } else {
+    Multipliers(i, table, row);
+  }
+  for (std::size_t r = 1; r < report.table.RowCount(); ++r) {
+    report.mirror.SetCell(r, ReportCol::kMult, report.table.Cell(r, ReportCol::kMult));
+  }
+  Result(table, row);
+  Set(table, row, ResultColumn::kPercent, PercentText(confirmed, claimed));
+
+  OperatorColumns operators{Col(ResultColumn::kNames), Col(ResultColumn::kBirthYears),
+                            Col(ResultColumn::kRanksHeld)};
+  FillOperatorColumns(report, call, operators,
+                      config_.Text(ConfKey::kContest_name_cbr) == kHardWiredContest, table, row,
+                      session_.journal);
+  if (Shown(ResultColumn::kRegion)) {
+    Set(table, row, ResultColumn::kRegion, ctx_.Area(AreaMode::kRegionElseCountry, call));
+  }
+
+  if (!session_.settings.message_filtr && removed > 0) {
+    marks.Restore(report);
+    ctx_.MarksChanged(i);
+  }
+  if (removed > 0) {
+    std::size_t drow = DistributionRowOf(session_, i);
+    if (drow != core::Table::npos) {
+      std::string cell = session_.distribution.CellText(drow, app::DistributionCol::kFilter);
+      cell = cell.empty() ? "Снято QSO: " + std::to_string(removed)
+                          : cell + "; фильтр: " + std::to_string(removed);
+      session_.distribution.SetCell(drow, app::DistributionCol::kFilter, cell);
+    }
+  }
+}
+
+void ResultBuilder::Points(std::size_t i, bool listener, core::Table& table, std::size_t row) {
+  const std::string& call = session_.participants[i];
+  if (listener) {
+    if (Shown(ResultColumn::kClaimedPoints)) {
+      Set(table, row, ResultColumn::kClaimedPoints, SwlPoints(session_, i, Pass::kClaimed));
+    }
+    if (Shown(ResultColumn::kConfirmedPoints)) {
+      Set(table, row, ResultColumn::kConfirmedPoints, SwlPoints(session_, i, Pass::kConfirmed));
+    }
+    return;
+  }
+  if (Shown(ResultColumn::kClaimedPoints)) {
+    Set(table, row, ResultColumn::kClaimedPoints, ClaimedPoints(ctx_, i));
+  }
+  if (!Shown(ResultColumn::kConfirmedPoints)) return;
+  Set(table, row, ResultColumn::kConfirmedPoints, CountedPoints(ctx_, i, Pass::kConfirmed));
+  const contest::JudgingSettings& judging = ctx_.judging();
+  if (!judging.no_report_points) return;
+  auto no_log = core::ParseInt(CountedPoints(ctx_, i, Pass::kNoLog));
+  auto points = core::ParseDouble(Get(table, row, ResultColumn::kConfirmedPoints));
+  if (!no_log || !points) {
+    session_.journal.Line(call + " Очки за неприсланные отчеты: - ОШИБКА!");
+    return;
+  }
+  const std::int64_t bonus = *no_log * judging.no_report_points_share / 100;
+  Set(table, row, ResultColumn::kConfirmedPoints,
+      core::FormatNumber(*points + static_cast<double>(bonus)));
+  session_.journal.Line(call + " Очки за неприсланные отчеты: +" + std::to_string(bonus));
+}
+
+void ResultBuilder::Multipliers(std::size_t i, core::Table& table, std::size_t row) {
+  app::Report& report = *session_.reports[i];
+  const std::string& call = session_.participants[i];
+  if (Shown(ResultColumn::kConfirmedMult)) {
+    // The confirmed-QSO table: the confirmed rows of the report, below an empty heading.
+    core::Table confirmed(1, report.table.ColCount());
+    for (std::size_t r = 1; r < report.table.RowCount(); ++r) {
+      if (judging::IsConfirmedMark(judging::MarkOf(report.table, r))) {
+        confirmed.CopyRowFrom(confirmed.AppendRow(), report.table, r);
+      }
+    }
+    Set(table, row, ResultColumn::kConfirmedMult,
+        CountMultipliers(ctx_, confirmed, Pass::kConfirmed));
+  }
+  if (Shown(ResultColumn::kClaimedMult)) {
+    Set(table, row, ResultColumn::kClaimedMult, CountMultipliers(ctx_, report.table, Pass::kClaimed));
+  }
+  const contest::JudgingSettings& judging = ctx_.judging();
+  if (!judging.no_report_mults || !Shown(ResultColumn::kConfirmedMult)) return;
+  auto no_log = core::ParseInt(CountMultipliers(ctx_, report.table, Pass::kNoLog));
+  auto mults = core::ParseInt(Get(table, row, ResultColumn::kConfirmedMult));
+  if (!no_log || !mults) {
+    session_.journal.Line(call + " Множители за неприсланные отчеты: - ОШИБКА!");
+    return;
+  }
+  const std::int64_t bonus = *no_log * judging.no_report_mults_share / 100;
+  Set(table, row, ResultColumn::kConfirmedMult, std::to_string(*mults + bonus));
+  session_.journal.Line(call + " Множители за неприсланные отчеты: +" + std::to_string(bonus));
+}
+
+void ResultBuilder::Result(core::Table& table, std::size_t row) {
+  if (!Shown(ResultColumn::kConfirmedPoints) || !Shown(ResultColumn::kResult)) return;
+  const std::string points = Get(table, row, ResultColumn::kConfirmedPoints);
+  const std::string mults = Get(table, row, ResultColumn::kConfirmedMult);
+  if (config_.Bool(ConfKey::kContestMnovitely) || !Shown(ResultColumn::kConfirmedMult) ||
+      mults == "0") {
+    Set(table, row, ResultColumn::kResult, points);
+    return;
+  }
+  auto p = core::ParseDouble(points);
+  auto m = core::ParseInt(mults);
+  if (!p || !m) {
+    throw NotANumberError("Результат не вычислен: очки \"" + points + "\", множитель \"" + mults +
+                          "\" (" + table.CellText(row, static_cast<std::size_t>(
+                                                           std::max(0, Col(ResultColumn::kCall)))) +
+                          ")");
+  }
+  const double result = config_.Int(ConfKey::kOchki_Mnov) == 1 ? *p + static_cast<double>(*m)
+                                                              : *p * static_cast<double>(*m);
+  Set(table, row, ResultColumn::kResult, core::FormatNumber(result));
+}
+
+void ResultBuilder::Order() {
+  const int result = Col(ResultColumn::kResult);
+  const int percent = Col(ResultColumn::kPercent);
+  const auto value = static_cast<std::size_t>(ExtraResultCol::kValue);
+  const auto extra_percent = static_cast<std::size_t>(ExtraResultCol::kPercent);
+  for (std::size_t t = 0; t < session_.results.size(); ++t) {
+    if (t >= subgroup_tables_) {
+      SortByColumn(session_.results[t].table, value);
+    } else if (result >= 0) {
+      SortByColumn(session_.results[t].table, static_cast<std::size_t>(result));
+    }
+  }
+  session_.journal.Line("Коррекция результатов...");
+  for (std::size_t t = 0; t < session_.results.size(); ++t) {
+    app::ResultTable& rt = session_.results[t];
+    if (t >= subgroup_tables_) {
+      CorrectTies(rt.table, rt.name, value, extra_percent, session_.journal);
+    } else if (result >= 0 && percent >= 0) {
+      // Without a percentage column there is nothing to order equal results by.
+      CorrectTies(rt.table, rt.name, static_cast<std::size_t>(result),
+                  static_cast<std::size_t>(percent), session_.journal);
+    }
+  }
+  const int place = Col(ResultColumn::kPlace);
+  for (std::size_t t = 0; t < session_.results.size(); ++t) {
+    core::Table& table = session_.results[t].table;
+    const int column = t >= subgroup_tables_ ? 0 : place;
+    if (column < 0) continue;
+    for (std::size_t r = 1; r < table.RowCount(); ++r) {
+      table.SetCell(r, static_cast<std::size_t>(column), std::to_string(r));
+    }
+  }
+}
+
+void ResultBuilder::ReportUnassigned() {
+  if (session_.unassigned.empty()) return;
+  session_.prompter().Message("Нераспределенные участники",
+                              "Имеются " + std::to_string(session_.unassigned.size()) +
+                                  " нераспределенных участников.\r\n"
+                                  "Проверьте настройки подгрупп и/или отчеты.",
+                              core::MessageIcon::kInformation);
+}
+
+std::vector<std::string> ResultBuilder::MaxQrbLines() const {
+  std::vector<std::string> lines;
+  const int rule = config_.Int(ConfKey::kContestPodsOchki);
+  const bool distance_rule =
+      (rule == 1 && config_.Bool(ConfKey::kQTHLocDopolnKontrNumb)) || rule == 4 || rule == 7;
+  if (!session_.settings.qrb_max_korr || !distance_rule) return lines;
+  for (int band = 0; band < app::kBandCount; ++band) {
+    auto best = ctx_.qrb_records().Longest(band);
+    if (!best) continue;
+    lines.push_back("Max QRB (расстояние): QSO провели: " + best->own_call + " - " + best->call +
+                    ", (QTH локаторы: " + best->own_locator + "/" + best->locator +
+                    " соответственно) = " + std::to_string(best->km) + " км, на диапазоне " +
+                    std::to_string(app::kBandPlan[static_cast<std::size_t>(band)].lower) +
+                    " МГц.");
+    lines.push_back("-------------------------------------------------");
+  }
+  return lines;
+}
+
+void ResultBuilder::FinishTiming() {
+  if (session_.timing()) {
+    judging::FinishJudgingTiming(session_);
+  } else {
+    // Built outside a judging run: the build's own time stands in for the run's.
+    session_.journal.Duration("Проведение судейства", build_time_.Elapsed());
+  }
+}
+
+}  // namespace
+
+ResultBuild BuildResultTables(ScoringContext& ctx) { return ResultBuilder(ctx).Run(); }
+
+ResultBuild BuildResultTables(app::Session& session) {
+  if (!session.HasContest()) return {};
+  ScoringContext ctx(session);
+  return BuildResultTables(ctx);
+}
+
+}  // namespace quillmar::scoring

@@ -1,0 +1,162 @@
+// The listeners' repeat check: a heard call may score only so many times (the quota), and a
+// heard QSO that repeats an earlier one under the contest's repeat rules is a repeat.
+
+#include <cstdlib>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "app/band_plan.h"
+#include "core/text.h"
+#include "judging/exchange_rules.h"
+#include "judging/marks.h"
+#include "judging/qso_filter.h"
+#include "scoring/swl.h"
+
+namespace quillmar::scoring {
+namespace {
+
+using app::ReportCol;
+using contest::ConfKey;
+
+// Delphi-style containment: an empty text is contained nowhere.
+bool Contains(std::string_view text, std::string_view part) {
+  return !part.empty() && text.find(part) != std::string_view::npos;
+}
+
+// What the check remembers of each heard call of an examined row, cut to the lengths the
+// program always kept.
+struct HeardCall {
+  int band = -1;
+  std::string mode;  // 2 characters, upper case
+  std::string tour;  // up to 5 characters
+  std::string call;  // up to 13 characters
+  int minute = -1;
+  std::string date;  // up to 10 characters
+};
+
+class SwlRepeats {
+ public:
+  SwlRepeats(app::Session& session, judging::RepeatTiming timing)
+      : session_(session), timing_(timing) {
+    const contest::ContestConfig& c = session.contest->config;
+    razn_bands_ = c.Bool(ConfKey::kRaznBands);
+    razn_mode_ = c.Bool(ConfKey::kRaznMode);
+    consecutive_ = c.Bool(ConfKey::kQSODrQSO);
+    in_tour_ = c.Bool(ConfKey::kDrTurs);
+    by_minutes_ = c.Bool(ConfKey::kCherez_min);
+    minutes_ = c.Int(ConfKey::kCherez_min_zn);
+    ssb_fm_ = c.Bool(ConfKey::kSSB_FM);
+    quota_ = session.contest->judging.swl_quota;
+    head_ = session.settings.variant_ubn_l == 1 ? "Повтор [" : "Duplicate [";
+  }
+
+  void Report(std::size_t i);
+
+ private:
+  std::string Key(std::string_view call, std::string_view tour) const {
+    std::string key = core::CharLeft(call, 13);
+    if (in_tour_) key += '\n' + core::CharLeft(tour, 5);
+    return key;
+  }
+  bool SameMode(const HeardCall& earlier, const std::string& mode) const {
+    if (ssb_fm_ && (mode == "PH" || mode == "FM")) {
+      return Contains(earlier.mode, "PH") || Contains(earlier.mode, "FM");
+    }
+    return Contains(earlier.mode, mode);
+  }
+  // 2: the quota is exceeded; 1: a repeat of an earlier record; 0: neither.
+  int Classify(const std::string& key, const HeardCall& now) const;
+
+  app::Session& session_;
+  judging::RepeatTiming timing_;
+  bool razn_bands_, razn_mode_, consecutive_, in_tour_, by_minutes_, ssb_fm_;
+  int minutes_;
+  int quota_;
+  std::string head_;
+  std::unordered_map<std::string, std::vector<HeardCall>> records_;
+  std::size_t record_count_ = 0;
+};
+
+int SwlRepeats::Classify(const std::string& key, const HeardCall& now) const {
+  auto it = records_.find(key);
+  if (it == records_.end()) return 1 > quota_ ? 2 : 0;
+  const auto& same = it->second;
+  if (static_cast<long long>(same.size()) + 1 > quota_) return 2;
+  for (const HeardCall& e : same) {
+    bool rule;
+    if (razn_bands_ && razn_mode_) {
+      rule = e.band == now.band && SameMode(e, now.mode);
+    } else if (razn_mode_) {
+      rule = SameMode(e, now.mode);
+    } else if (razn_bands_) {
+      rule = e.band == now.band;
+    } else {
+      rule = true;
+    }
+    const bool in_minutes = by_minutes_ && e.date == now.date && e.minute >= 0 &&
+                            now.minute >= 0 && std::abs(e.minute - now.minute) <= minutes_;
+    if (rule || in_minutes) return 1;
+  }
+  return 0;
+}
+
+void SwlRepeats::Report(std::size_t i) {
+  app::Report& report = *session_.reports[i];
+  const core::Table& t = report.table;
+  session_.journal.Line("Проверка повторных QSO для SWL: " + session_.participants[i]);
+  records_.clear();
+  record_count_ = 0;
+  for (std::size_t r = 1; r < t.RowCount(); ++r) {
+    if (timing_ == judging::RepeatTiming::kAfterJudging &&
+        !judging::IsConfirmedMark(judging::MarkOf(t, r))) {
+      continue;
+    }
+    const std::string a = t.CellText(r, ReportCol::kOwnCall);
+    const std::string b = t.CellText(r, ReportCol::kCall);
+    const std::string tour = t.CellText(r, ReportCol::kTour);
+    HeardCall now;
+    now.band = app::BandOfFrequencyOrNone(t.Cell(r, ReportCol::kBand));
+    now.mode = core::ToUpper(core::CharLeft(t.Cell(r, ReportCol::kMode), 2));
+    now.tour = core::CharLeft(tour, 5);
+    now.minute = judging::MinuteOfDayOrNone(t.Cell(r, ReportCol::kTime)).value_or(-1);
+    now.date = core::CharLeft(t.Cell(r, ReportCol::kDate), 10);
+    const std::string key_a = Key(a, tour);
+    const std::string key_b = Key(b, tour);
+
+    if (record_count_ > 0) {
+      const int ra = Classify(key_a, now);
+      const int rb = Classify(key_b, now);
+      if ((ra == 1 && rb == 1) || ra == 2 || rb == 2) {
+        judging::SetMark(report, r, head_ + a + "/" + b + "]");
+      }
+    }
+    if (consecutive_ && r > 1) {
+      std::string_view prev_a = t.Cell(r - 1, ReportCol::kOwnCall);
+      std::string_view prev_b = t.Cell(r - 1, ReportCol::kCall);
+      const bool same_tour = !in_tour_ || t.Cell(r - 1, ReportCol::kTour) == tour;
+      if (same_tour && (b == prev_b || a == prev_a || a == prev_b)) {
+        judging::SetMark(report, r, head_ + "]");
+      }
+    }
+    now.call = core::CharLeft(a, 13);
+    records_[key_a].push_back(now);
+    now.call = core::CharLeft(b, 13);
+    records_[key_b].push_back(now);
+    record_count_ += 2;
+  }
+}
+
+}  // namespace
+
+void FindSwlRepeats(app::Session& session, judging::RepeatTiming timing) {
+  if (!session.HasContest()) return;
+  const judging::ParticipantFilters filters(session);
+  SwlRepeats check(session, timing);
+  for (std::size_t i = 0; i < session.reports.size() && i < session.participants.size(); ++i) {
+    if (session.reports[i] && filters.IsListener(i)) check.Report(i);
+    session.progress().ProcessPending();
+  }
+}
+
+}  // namespace quillmar::scoring
