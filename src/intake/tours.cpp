@@ -1,5 +1,7 @@
 #include "intake/tours.h"
 
+#include <algorithm>
+
 #include "app/report.h"
 #include "contest/dates.h"
 #include "core/numbers.h"
@@ -10,6 +12,12 @@ namespace quillmar::intake {
 namespace {
 
 std::optional<int> Number(std::string_view text, std::size_t from, std::size_t count) {
+  bool ascii = std::all_of(text.begin(), text.end(),
+                           [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+  if (ascii) {
+    if (from >= text.size()) return std::nullopt;
+    return core::ParseInt32(text.substr(from, count));
+  }
   if (from >= core::CharLength(text)) return std::nullopt;
   return core::ParseInt32(core::CharMid(text, from, count));
 }
