@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
+
 #include "results_fixture.h"
 #include "scoring/results_names.h"
 
@@ -117,6 +119,130 @@ TEST(ResultTablesTest, SeveralSubgroupsListAParticipantInEach) {
   EXPECT_EQ(w.prompter.entries()[0].title, "Нераспределенные участники");
   EXPECT_EQ(w.prompter.entries()[0].text,
             "Имеются 1 нераспределенных участников.\r\nПроверьте настройки подгрупп и/или отчеты.");
+}
+
+}  // namespace
+}  // namespace quillmar::scoring::rtest
+
+namespace quillmar::scoring::rtest {
+namespace {
+
+using V = std::vector<std::string>;
+
+// 40 m only: item 0 "ALL" off, item 4 (40 m) on.
+const std::string k40mOnly = "0001000000000000000000";
+
+TEST(ResultFilterTest, QsosOutsideTheSubgroupFilterCountNowhere) {
+  for (bool keep_marks : {false, true}) {
+    SCOPED_TRACE(keep_marks ? "Message_Filtr on" : "Message_Filtr off");
+    World w;
+    w.FixedPoints(1);
+    w.session.settings.message_filtr = keep_marks;
+    w.AddSubgroup("40M", k40mOnly, "");
+    std::vector<Q> qsos = Log(3, 1);
+    qsos[0].band = "3550";         // 80 m, confirmed
+    qsos[3].band = "3560";         // 80 m, unconfirmed
+    qsos[1].band = qsos[2].band = "7010";
+    qsos[3].mark = "Duplicate [QSO:1]";
+    w.AddReport("UA1A", qsos, {"40M"});
+    w.Build();
+    EXPECT_EQ(w.Column("40M", ResultColumn::kClaimedQso), V{"2"});
+    EXPECT_EQ(w.Column("40M", ResultColumn::kConfirmedQso), V{"2"});
+    EXPECT_EQ(w.Column("40M", ResultColumn::kConfirmedPoints), V{"2"});
+    EXPECT_EQ(w.session.distribution.CellText(1, app::DistributionCol::kFilter), "Снято QSO: 2");
+    const V marks = keep_marks ? V{"Снято фильтром", "++", "++", "---"}
+                               : V{"++", "++", "++", "Duplicate [QSO:1]"};
+    EXPECT_EQ(World::Marks(w.Report(0).table), marks);
+    EXPECT_EQ(w.Report(0).mirror.Cell(1, ReportCol::kMark), marks[0]);
+  }
+}
+
+TEST(ResultFilterTest, ASubFolderFilterComesFromItsFiltrIni) {
+  World w;
+  w.FixedPoints(1);
+  w.session.settings.metod_open_otchet = 1;
+  w.AddSubgroup("40M");
+  const auto folder = w.session.report_folder / "40M";
+  std::filesystem::create_directories(folder);
+  {
+    std::string ini = "[FILTR_PC1]\r\n";
+    for (int k = 1; k <= 22; ++k) {
+      ini += "FILTR_PC1" + std::to_string(k) + "=" + (k == 4 ? "1" : "0") + "\r\n";
+    }
+    std::ofstream(folder / "FILTR.ini", std::ios::binary) << ini;
+  }
+  std::vector<Q> qsos = Log(1, 1);
+  qsos[0].band = qsos[1].band = "3550";
+  w.AddReport("UA1A", qsos, {});
+  w.session.settings.message_filtr = true;
+  w.Distribute();
+  w.session.distribution.SetCell(1, app::DistributionCol::kSubgroup, "40M");
+  BuildResultTables(w.session);
+  EXPECT_EQ(w.Column("40M", ResultColumn::kCall), V{"UA1A"});
+  EXPECT_EQ(World::Marks(w.Report(0).table), (V{"Снято фильтром", "- Снято фильтром"}));
+  EXPECT_EQ(w.Column("40M", ResultColumn::kClaimedQso), V{"0"});
+}
+
+TEST(ResultNamesTest, OperatorsGiveNamesYearsAndRanks) {
+  World w;
+  w.FixedPoints(1);
+  w.judging().displayed_columns = {"Позывной", "Ф.И.О.", "Год рождения", "Им. разряд"};
+  w.AddSubgroup("SOAB");
+  w.AddSubgroup("QRP");
+  w.session.settings.whod_call_podgroup = 1;
+  w.AddReport("UA1A", Log(1, 0), {"SOAB"});
+  w.Report(0).header_lines = {"START-OF-LOG: 3.0",
+                              "OPERATORS: Иванов Иван Иванович, 1970, КМС",
+                              "OPERATORS: Петров Петр Петрович, 1950, МС, тренер  ",
+                              "NAME: Ignored"};
+  w.AddReport("UA2B", Log(1, 0), {"SOAB", "QRP"});
+  w.Report(1).header_lines = {"NAME: Sidorov Sergey"};
+  w.AddReport("UA3C", Log(1, 0), {"SOAB"});
+  w.Report(2).header_lines = {"OPERATORS: UA3C"};
+  w.Build();
+  EXPECT_EQ(w.Column("SOAB", ResultColumn::kNames),
+            (V{"Иванов Иван Иванович,\r\nПетров Петр Петрович (Тренер)", "Sidorov Sergey", "UA3C"}));
+  EXPECT_EQ(w.Column("SOAB", ResultColumn::kBirthYears), (V{"1970,\r\n1950", "", ""}));
+  EXPECT_EQ(w.Column("SOAB", ResultColumn::kRanksHeld), (V{"КМС,\r\nМС", "", ""}));
+  // Once per subgroup: the line "Подсчет очков/множителей для" stands between.
+  EXPECT_EQ(w.JournalCount("INFO: UA2B в отчете отсутствует поле \"OPERATORS\"."), 2);
+}
+
+TEST(ResultPointsTest, StationsWithoutAReportEarnTheirShare) {
+  World w;
+  w.FixedPoints(10);
+  w.judging().no_report_points = true;
+  w.judging().no_report_points_share = 50;
+  w.session.points_credit = {"RA9NO"};
+  w.AddSubgroup("SOAB");
+  std::vector<Q> qsos = Log(2, 3);
+  qsos[2].call = qsos[3].call = qsos[4].call = "RA9NO";
+  w.AddReport("UA1A", qsos);
+  w.Build();
+  // 3 QSOs × 10 points × 50 % = 15 added to the 20 confirmed points.
+  EXPECT_EQ(w.Column("SOAB", ResultColumn::kConfirmedPoints), V{"35"});
+  EXPECT_TRUE(w.JournalHas("UA1A Очки за неприсланные отчеты: +15"));
+}
+
+TEST(ResultPointsTest, AListenerScoresHeardQsosAndNoMultipliers) {
+  World w;
+  w.FixedPoints(100);
+  w.config().SetBool(ConfKey::kKontrNumb, true);
+  w.config().SetBool(ConfKey::kNoDopolnKontrNumb, true);
+  w.judging().swl_points_two_way = 3;
+  w.judging().swl_points_one_way = 1;
+  w.AddSubgroup("SWL", "", "", true);
+  std::vector<Q> heard(3);
+  heard[0].rcvd_nr = "12";
+  heard[1].mark = "+";
+  heard[2].mark = "QSO is not cfm";
+  heard[2].rcvd_nr = "7";
+  w.AddReport("R1SWL", heard, {"SWL"});
+  w.Build();
+  EXPECT_EQ(w.Column("SWL", ResultColumn::kClaimedPoints), V{"7"});
+  EXPECT_EQ(w.Column("SWL", ResultColumn::kConfirmedPoints), V{"4"});
+  EXPECT_EQ(w.Column("SWL", ResultColumn::kConfirmedMult), V{"0"});
+  EXPECT_EQ(w.Column("SWL", ResultColumn::kResult), V{"4"});
 }
 
 }  // namespace
