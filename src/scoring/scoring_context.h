@@ -94,6 +94,15 @@ struct CallFacts {
   std::string adif;     // Adif
 };
 
+// Marks as the passes read them.
+inline constexpr std::string_view kFilteredMark = "Снято фильтром";
+inline constexpr std::string_view kFilteredClaimedMark = "---";
+// A QSO the subgroup filter took out: it is neither claimed nor compared with.
+inline bool IsFilteredOut(std::string_view mark) {
+  return mark == kFilteredClaimedMark || mark.find(kFilteredMark) != std::string_view::npos;
+}
+inline bool IsConfirmedMark(std::string_view mark) { return mark == "+" || mark == "++"; }
+
 class MultiplierTable;  // multipliers_table.h
 
 class ScoringContext {
@@ -145,6 +154,10 @@ class ScoringContext {
   void SetAreaLookup(std::function<std::string(AreaMode, std::string_view)> lookup);
   // CallListPoints of a call, computed once per call.
   std::unordered_map<std::string, int>& call_list_cache() { return call_list_cache_; }
+  // The prefix tokens of the three call lists (CBDBE1..3), read once; nullopt until then.
+  std::optional<std::vector<std::vector<std::string>>>& call_list_tokens() {
+    return call_list_tokens_;
+  }
 
   // The parsed multiplier tables (SGMnovRaport, SGMnovCALL), built on first use.
   const MultiplierTable& RaportTable();
@@ -167,6 +180,7 @@ class ScoringContext {
   std::function<std::string(AreaMode, std::string_view)> area_lookup_;
   std::unordered_map<std::string, std::string> areas_[3];
   std::unordered_map<std::string, int> call_list_cache_;
+  std::optional<std::vector<std::vector<std::string>>> call_list_tokens_;
 
   std::unique_ptr<MultiplierTable> raport_table_;
   std::unique_ptr<MultiplierTable> call_table_;
