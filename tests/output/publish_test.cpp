@@ -74,12 +74,16 @@ std::string OfficeSuite() {
 std::string Convert(const std::string& suite, const fs::path& file, const std::string& format,
                     const fs::path& dir) {
   std::string command = suite + " --headless -env:UserInstallation=file://" +
-                        (dir / "profile").string() + " --convert-to " + format + " --outdir '" +
+                        (dir / "profile").string() + " --convert-to '" + format + "' --outdir '" +
                         dir.string() + "' '" + file.string() + "' >/dev/null 2>&1";
   if (std::system(command.c_str()) != 0) return {};
   std::string extension = format.substr(0, format.find(':'));
   return core::test::GetBytes(dir / (file.stem().string() + "." + extension));
 }
+
+// Comma-separated, double quotes, UTF-8: the suite's own encoding otherwise follows the
+// locale.
+constexpr const char* kCsvUtf8 = "csv:Text - txt - csv (StarCalc):44,34,76";
 
 TEST(PublishAll, OfficeFilesOpenInAnOfficeSuite) {
   std::string suite = OfficeSuite();
@@ -91,13 +95,13 @@ TEST(PublishAll, OfficeFilesOpenInAnOfficeSuite) {
   core::Journal journal;
   ASSERT_TRUE(PublishAll(contest.session(), out, journal, options).errors.empty());
   fs::path converted = contest.dir() / "converted";
-  std::string csv = Convert(suite, out / "results.xlsx", "csv", converted);
+  std::string csv = Convert(suite, out / "results.xlsx", kCsvUtf8, converted);
   EXPECT_NE(csv.find("Место,Позывной,Заяв. QSO"), std::string::npos) << csv;
   EXPECT_NE(csv.find("2,RA3ABC/P,2,1,4,2,2,1,2,50.0,Петров <b>Пётр</b> & Co"), std::string::npos)
       << csv;
-  std::string ubn_csv = Convert(suite, out / "ubn.xlsx", "csv", converted);
+  std::string ubn_csv = Convert(suite, out / "ubn.xlsx", kCsvUtf8, converted);
   EXPECT_NE(ubn_csv.find("05.03.2011"), std::string::npos) << ubn_csv;
-  std::string text = Convert(suite, out / "results.docx", "txt:Text", converted);
+  std::string text = Convert(suite, out / "results.docx", "txt:Text (encoded):UTF8", converted);
   EXPECT_NE(text.find("Результаты соревнований: \"Кубок Теста\" - 2011"), std::string::npos);
   EXPECT_NE(text.find("Петров <b>Пётр</b> & Co"), std::string::npos) << text;
   EXPECT_NE(text.find("UA9XYZ"), std::string::npos);
