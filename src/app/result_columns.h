@@ -17,21 +17,21 @@ namespace quillmar::app {
 // In the order of the judging settings' names (contest::kResultColumnNames), so that
 // static_cast<std::size_t>(column) indexes both that list and the map.
 enum class ResultColumn : std::size_t {
-  kRankDone = 0,    // "Выпол. разряд"
-  kPlace,           // "Занятое место"
-  kCall,            // "Позывной"
-  kClaimedQso,      // "Заявл. QSO"
-  kConfirmedQso,    // "Подтв. QSO"
-  kClaimedPoints,   // "Заявл. очки"
-  kConfirmedPoints, // "Подтв. очки"
-  kClaimedMult,     // "Заявл. множитель"
-  kConfirmedMult,   // "Подтв. множитель"
-  kResult,          // "Результат"
-  kPercent,         // "% подтвержд."
-  kNames,           // "Ф.И.О."
-  kBirthYears,      // "Год рождения"
-  kRanksHeld,       // "Им. разряд"
-  kRegion,          // "Субъект РФ"
+  kRankDone = 0,     // "Выпол. разряд"
+  kPlace,            // "Занятое место"
+  kCall,             // "Позывной"
+  kClaimedQso,       // "Заявл. QSO"
+  kConfirmedQso,     // "Подтв. QSO"
+  kClaimedPoints,    // "Заявл. очки"
+  kConfirmedPoints,  // "Подтв. очки"
+  kClaimedMult,      // "Заявл. множитель"
+  kConfirmedMult,    // "Подтв. множитель"
+  kResult,           // "Результат"
+  kPercent,          // "% подтвержд."
+  kNames,            // "Ф.И.О."
+  kBirthYears,       // "Год рождения"
+  kRanksHeld,        // "Им. разряд"
+  kRegion,           // "Субъект РФ"
   kCount
 };
 inline constexpr std::size_t kResultColumnCount = static_cast<std::size_t>(ResultColumn::kCount);
@@ -39,9 +39,9 @@ static_assert(kResultColumnCount == contest::kResultColumnNames.size());
 
 // The heading each column shows in a result table, and its on-screen width in pixels.
 inline constexpr std::array<std::string_view, kResultColumnCount> kResultColumnHeadings = {
-    "Вып. разряд", "Место",    "Позывной",        "Заяв. QSO",        "Подтв. QSO",
+    "Вып. разряд", "Место",       "Позывной",        "Заяв. QSO",        "Подтв. QSO",
     "Заяв. очки",  "Подтв. очки", "Заяв. множитель", "Подтв. множитель", "Результат",
-    "% подтв.",    "Ф.И.О.",   "Год рождения",    "Им. разряд",       "Субъект РФ"};
+    "% подтв.",    "Ф.И.О.",      "Год рождения",    "Им. разряд",       "Субъект РФ"};
 inline constexpr std::array<int, kResultColumnCount> kResultColumnWidths = {
     67, 37, 71, 59, 64, 69, 69, 61, 61, 75, 46, 170, 30, 30, 90};
 

@@ -49,7 +49,8 @@ std::string Paragraph(std::string_view text, const DocxText& format) {
 }
 
 std::string Border(std::string_view side) {
-  return "<w:" + std::string(side) + " w:val=\"single\" w:sz=\"4\" w:space=\"0\" w:color=\"000000\"/>";
+  return "<w:" + std::string(side) +
+         " w:val=\"single\" w:sz=\"4\" w:space=\"0\" w:color=\"000000\"/>";
 }
 
 }  // namespace
@@ -61,10 +62,18 @@ std::string EscapeXml(std::string_view text) {
   for (char c : valid) {
     auto b = static_cast<unsigned char>(c);
     switch (c) {
-      case '&': out += "&amp;"; break;
-      case '<': out += "&lt;"; break;
-      case '>': out += "&gt;"; break;
-      case '"': out += "&quot;"; break;
+      case '&':
+        out += "&amp;";
+        break;
+      case '<':
+        out += "&lt;";
+        break;
+      case '>':
+        out += "&gt;";
+        break;
+      case '"':
+        out += "&quot;";
+        break;
       default:
         if (b < 0x20 && c != '\t' && c != '\n' && c != '\r') break;
         out.push_back(c);
@@ -141,10 +150,12 @@ std::string DocxWriter::StylesXml() const {
          "\" w:eastAsia=\"" + font + "\"/>";
   out += "<w:color w:val=\"000000\"/><w:sz w:val=\"" + half + "\"/><w:szCs w:val=\"" + half +
          "\"/><w:lang w:val=\"ru-RU\"/></w:rPr></w:rPrDefault>";
-  out += "<w:pPrDefault><w:pPr><w:spacing w:after=\"0\" w:line=\"240\" w:lineRule=\"auto\"/>"
-         "</w:pPr></w:pPrDefault></w:docDefaults>";
-  out += "<w:style w:type=\"paragraph\" w:default=\"1\" w:styleId=\"Normal\">"
-         "<w:name w:val=\"Normal\"/><w:qFormat/></w:style>";
+  out +=
+      "<w:pPrDefault><w:pPr><w:spacing w:after=\"0\" w:line=\"240\" w:lineRule=\"auto\"/>"
+      "</w:pPr></w:pPrDefault></w:docDefaults>";
+  out +=
+      "<w:style w:type=\"paragraph\" w:default=\"1\" w:styleId=\"Normal\">"
+      "<w:name w:val=\"Normal\"/><w:qFormat/></w:style>";
   return out + "</w:styles>";
 }
 

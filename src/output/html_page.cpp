@@ -19,10 +19,17 @@ std::string EscapeHtml(std::string_view text) {
   out.reserve(valid.size());
   for (char c : valid) {
     switch (c) {
-      case '&': out += "&amp;"; break;
-      case '<': out += "&lt;"; break;
-      case '>': out += "&gt;"; break;
-      default: out.push_back(c);
+      case '&':
+        out += "&amp;";
+        break;
+      case '<':
+        out += "&lt;";
+        break;
+      case '>':
+        out += "&gt;";
+        break;
+      default:
+        out.push_back(c);
     }
   }
   return out;
@@ -62,7 +69,9 @@ void HtmlPage::Grid(const core::Table& table, const std::vector<int>& widths, in
   body_.emplace_back("</TABLE>");
 }
 
-void HtmlPage::Paragraph(std::string_view text) { body_.push_back("<p>" + EscapeHtml(text) + "</p>"); }
+void HtmlPage::Paragraph(std::string_view text) {
+  body_.push_back("<p>" + EscapeHtml(text) + "</p>");
+}
 
 void HtmlPage::Gap() { body_.emplace_back("<P></P>"); }
 

@@ -123,13 +123,13 @@ fs::path CommonPageFile(const fs::path& chosen) {
   return WithHtml(chosen);
 }
 
-bool WriteCommonPage(const app::Session& session, const app::UserInfo& user,
-                     const fs::path& chosen, core::Prompter* ask) {
+bool WriteCommonPage(const app::Session& session, const app::UserInfo& user, const fs::path& chosen,
+                     core::Prompter* ask) {
   fs::path file = CommonPageFile(chosen);
   std::error_code ec;
   if (ask && fs::exists(file, ec) &&
-      !ask->Ask("Сохранить результат", "Файл с именем:\n\"" + file.string() +
-                                          "\"\nуже существует. Перезаписать?")) {
+      !ask->Ask("Сохранить результат",
+                "Файл с именем:\n\"" + file.string() + "\"\nуже существует. Перезаписать?")) {
     return false;
   }
   CommonPage(session, user).Write(file);

@@ -56,9 +56,8 @@ PublishSummary PublishAll(const app::Session& session, const fs::path& out_dir,
     return WriteUbnFiles(session, MakeFolder(out_dir / "UBN"), journal, options.progress);
   });
   Run(summary, "html", [&] { return WriteResultPages(session, MakeFolder(out_dir / "html")); });
-  Run(summary, "results.html", [&] {
-    return Page(CommonPage(session, user), CommonPageFile(out_dir / "results.html"));
-  });
+  Run(summary, "results.html",
+      [&] { return Page(CommonPage(session, user), CommonPageFile(out_dir / "results.html")); });
   Run(summary, "statistics.html", [&] {
     return Page(StatisticsPage(session, user), StatisticsPageFile(out_dir / "statistics"));
   });

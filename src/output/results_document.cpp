@@ -55,7 +55,8 @@ std::vector<double> ResultDocumentWidths(const std::vector<int>& result_column_m
   for (const DocumentWidth& w : kDocumentWidths) {
     int c = app::ResultColumnIndex(result_column_map, w.column);
     // A table narrower than the displayed list (an extra table) keeps its other widths.
-    if (c >= 0 && static_cast<std::size_t>(c) < columns) widths[static_cast<std::size_t>(c)] = w.points;
+    if (c >= 0 && static_cast<std::size_t>(c) < columns)
+      widths[static_cast<std::size_t>(c)] = w.points;
   }
   return widths;
 }
@@ -93,7 +94,8 @@ DocxWriter ResultsDocument(const app::Session& session, const app::UserInfo& use
 
 fs::path DocumentFile(const fs::path& chosen) {
   std::string text = chosen.string();
-  if (text.size() >= 5 && core::AsciiEqualsNoCase(std::string_view(text).substr(text.size() - 5), ".docx")) {
+  if (text.size() >= 5 &&
+      core::AsciiEqualsNoCase(std::string_view(text).substr(text.size() - 5), ".docx")) {
     return chosen;
   }
   fs::path file = chosen;

@@ -93,15 +93,14 @@ UbnReport UbnWriter::ReportOf(const app::Session& session, std::size_t index) {
 
 std::vector<std::string> UbnWriter::Lines(const UbnReport& report) const {
   const bool ru = options_.russian;
-  std::vector<std::string> lines = {
-      (ru ? "ПОЗЫВНОЙ: " : "CALLSIGN: ") + report.call,
-      (ru ? "СОРЕВНОВАНИЯ: " : "CONTEST: ") + options_.contest_cbr,
-      (ru ? "КАТЕГОРИЯ: " : "CATEGORY: ") + report.category,
-      (ru ? "ДАТА: " : "DATE: ") + options_.date,
-      std::string(kRuleWidth, '-'),
-      "",
-      options_.with_qrb ? "UBN reports (with QRB):" : "UBN reports:",
-      ""};
+  std::vector<std::string> lines = {(ru ? "ПОЗЫВНОЙ: " : "CALLSIGN: ") + report.call,
+                                    (ru ? "СОРЕВНОВАНИЯ: " : "CONTEST: ") + options_.contest_cbr,
+                                    (ru ? "КАТЕГОРИЯ: " : "CATEGORY: ") + report.category,
+                                    (ru ? "ДАТА: " : "DATE: ") + options_.date,
+                                    std::string(kRuleWidth, '-'),
+                                    "",
+                                    options_.with_qrb ? "UBN reports (with QRB):" : "UBN reports:",
+                                    ""};
   for (std::string& line : QsoLines(report)) lines.push_back(std::move(line));
   lines.emplace_back();
   lines.emplace_back(kClosingRule);
@@ -139,23 +138,21 @@ std::vector<std::string> UbnWriter::QsoLines(const UbnReport& report) const {
     auto it = cited.find(static_cast<std::int64_t>(r));
     if (it == cited.end()) continue;
     lines.push_back(QsoLine(unconfirmed, it->second, number, date,
-                            unconfirmed.Cell(it->second, UnconfirmedCol::kNote),
-                            report.listener));
+                            unconfirmed.Cell(it->second, UnconfirmedCol::kNote), report.listener));
   }
   return lines;
 }
 
-std::string UbnWriter::QsoLine(const core::Table& source, std::size_t row,
-                               std::string_view number, std::string_view date,
-                               std::string_view last, bool listener) const {
-  std::string line = QsoNumber(number) + Frequency(source, row) + "  " +
-                     Col(source, row, ReportCol::kMode) + "  ";
+std::string UbnWriter::QsoLine(const core::Table& source, std::size_t row, std::string_view number,
+                               std::string_view date, std::string_view last, bool listener) const {
+  std::string line =
+      QsoNumber(number) + Frequency(source, row) + "  " + Col(source, row, ReportCol::kMode) + "  ";
   if (listener) {
     line += Col(source, row, ReportCol::kTime) + "  " + C13(source.Cell(row, ReportCol::kOwnCall)) +
             " " + Col(source, row, ReportCol::kSentNr) + " " +
-            Col(source, row, ReportCol::kSentExch) + " " +
-            C13(source.Cell(row, ReportCol::kCall)) + " " + Col(source, row, ReportCol::kRcvdNr) +
-            " " + Col(source, row, ReportCol::kRcvdExch);
+            Col(source, row, ReportCol::kSentExch) + " " + C13(source.Cell(row, ReportCol::kCall)) +
+            " " + Col(source, row, ReportCol::kRcvdNr) + " " +
+            Col(source, row, ReportCol::kRcvdExch);
   } else if (!options_.all_qsos) {
     line += Col(source, row, ReportCol::kTime) + "  " + Col(source, row, ReportCol::kCall);
   } else {

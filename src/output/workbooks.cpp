@@ -71,7 +71,8 @@ CommandResult WriteUbnWorkbook(const app::Session& session, const fs::path& chos
   };
   for (std::size_t i = 0; i < session.reports.size(); ++i) {
     const app::Report& report = *session.reports[i];
-    const std::string& call = i < session.participants.size() ? session.participants[i] : report.call;
+    const std::string& call =
+        i < session.participants.size() ? session.participants[i] : report.call;
     writer.AddSheet(call, report.unconfirmed, rewrite_dates);
   }
   return Finish(writer, file, journal, "Файл UBN " + chosen.string() + " успешно сохранён!");
@@ -91,8 +92,8 @@ CommandResult WriteJudgingWorkbook(const app::Session& session, const fs::path& 
       progress->SetPosition(k);
     }
   }
-  CommandResult result = Finish(writer, file, journal,
-                                "Файл судейства " + chosen.string() + ".xls успешно сохранён!");
+  CommandResult result =
+      Finish(writer, file, journal, "Файл судейства " + chosen.string() + ".xls успешно сохранён!");
   TimedEnd(result, watch, journal, "Сохранение судейства в EXCEL файл");
   return result;
 }

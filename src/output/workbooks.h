@@ -23,12 +23,11 @@ std::string WorkbookDate(std::string_view iso_date);
 
 // Each throws core::FileError when the file cannot be written; no success line is then
 // journalled and nothing outside the chosen file is touched.
-CommandResult WriteResultsWorkbook(const app::Session& session,
-                                   const std::filesystem::path& chosen, core::Journal& journal);
+CommandResult WriteResultsWorkbook(const app::Session& session, const std::filesystem::path& chosen,
+                                   core::Journal& journal);
 CommandResult WriteUbnWorkbook(const app::Session& session, const std::filesystem::path& chosen,
                                core::Journal& journal);
-CommandResult WriteJudgingWorkbook(const app::Session& session,
-                                   const std::filesystem::path& chosen, core::Journal& journal,
-                                   core::Progress* progress = nullptr);
+CommandResult WriteJudgingWorkbook(const app::Session& session, const std::filesystem::path& chosen,
+                                   core::Journal& journal, core::Progress* progress = nullptr);
 
 }  // namespace quillmar::output

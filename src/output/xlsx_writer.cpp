@@ -94,9 +94,9 @@ std::string XlsxWriter::AddSheet(std::string_view name, const core::Table& table
     for (std::size_t c = 0; c < cols; ++c) {
       std::string text = cell_text ? cell_text(r, c, table.Cell(r, c)) : table.CellText(r, c);
       if (text.empty()) continue;
-      lxw_error error = worksheet_write_string(sheet, static_cast<lxw_row_t>(r),
-                                               static_cast<lxw_col_t>(c), CellValue(text).c_str(),
-                                               nullptr);
+      lxw_error error =
+          worksheet_write_string(sheet, static_cast<lxw_row_t>(r), static_cast<lxw_col_t>(c),
+                                 CellValue(text).c_str(), nullptr);
       if (error != LXW_NO_ERROR) throw core::FileError(file_, LibraryError(error));
     }
   }

@@ -41,7 +41,8 @@ void WriteZipPackage(const fs::path& file, const std::vector<ZipPart>& parts) {
   if (!archive) throw core::FileError(file, OpenError(code));
   for (const ZipPart& part : parts) {
     // The buffers stay alive until the archive is closed below.
-    zip_source_t* source = zip_source_buffer(archive.get(), part.bytes.data(), part.bytes.size(), 0);
+    zip_source_t* source =
+        zip_source_buffer(archive.get(), part.bytes.data(), part.bytes.size(), 0);
     if (!source || zip_file_add(archive.get(), part.name.c_str(), source,
                                 ZIP_FL_OVERWRITE | ZIP_FL_ENC_UTF_8) < 0) {
       std::string reason = zip_strerror(archive.get());

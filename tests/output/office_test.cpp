@@ -48,7 +48,8 @@ TEST(SheetNames, AreMadeValidAndUnique) {
       {"Одиночки все диапазоны смешанный вид", {}, "Одиночки все диапазоны смешанны"},
       {"RA3ABC_P", {"ra3abc_p"}, "RA3ABC_P (2)"},
       {"RA3ABC/P", {"RA3ABC_P", "RA3ABC_P (2)"}, "RA3ABC_P (3)"},
-      {"Одиночки все диапазоны смешанный", {"Одиночки все диапазоны смешанны"},
+      {"Одиночки все диапазоны смешанный",
+       {"Одиночки все диапазоны смешанны"},
        "Одиночки все диапазоны смеш (2)"},
   };
   for (const Case& c : cases) {
@@ -102,9 +103,9 @@ TEST(Workbooks, UbnWorkbookNamesSheetsByCallAndRewritesDates) {
   EXPECT_TRUE(Contains(sheet1, Cell("C2", "05.03.2011")));
   EXPECT_TRUE(Contains(sheet1, Cell("M2", "NoLog UA9XYZ")));
   EXPECT_FALSE(Contains(sheet1, "2011-03-05"));
-  EXPECT_EQ(journal.Lines(), (std::vector<std::string>{
-                                 core::SeparatorLine(),
-                                 "Файл UBN " + chosen.string() + " успешно сохранён!"}));
+  EXPECT_EQ(journal.Lines(),
+            (std::vector<std::string>{core::SeparatorLine(),
+                                      "Файл UBN " + chosen.string() + " успешно сохранён!"}));
 }
 
 TEST(Workbooks, JudgingWorkbookHoldsEveryReportTable) {
@@ -147,20 +148,23 @@ TEST(ResultsDocument, HoldsTitleTablesNotesAndProperties) {
   ASSERT_TRUE(names.has_value());
   EXPECT_EQ(names->front(), "[Content_Types].xml");
   std::string doc = Part(file, "word/document.xml");
-  EXPECT_TRUE(Contains(doc, "<w:jc w:val=\"center\"/></w:pPr><w:r><w:rPr><w:b/><w:bCs/><w:sz "
-                            "w:val=\"32\"/><w:szCs w:val=\"32\"/></w:rPr><w:t xml:space=\"preserve\">"
-                            "Результаты соревнований: &quot;Кубок Теста&quot; - 2011</w:t>"));
+  EXPECT_TRUE(Contains(doc,
+                       "<w:jc w:val=\"center\"/></w:pPr><w:r><w:rPr><w:b/><w:bCs/><w:sz "
+                       "w:val=\"32\"/><w:szCs w:val=\"32\"/></w:rPr><w:t xml:space=\"preserve\">"
+                       "Результаты соревнований: &quot;Кубок Теста&quot; - 2011</w:t>"));
   EXPECT_TRUE(Contains(doc, ">SO-MIX</w:t>"));
   EXPECT_TRUE(Contains(doc, ">SWL</w:t>"));
   EXPECT_FALSE(Contains(doc, "CHECKLOG"));  // no data row
   // Default columns: place 30 pt, call 65, ... names 90 (twentieths of a point).
-  EXPECT_TRUE(Contains(doc, "<w:tblGrid><w:gridCol w:w=\"600\"/><w:gridCol w:w=\"1300\"/>"
-                            "<w:gridCol w:w=\"800\"/><w:gridCol w:w=\"800\"/><w:gridCol "
-                            "w:w=\"1000\"/><w:gridCol w:w=\"1000\"/><w:gridCol w:w=\"800\"/>"
-                            "<w:gridCol w:w=\"800\"/><w:gridCol w:w=\"1200\"/><w:gridCol "
-                            "w:w=\"700\"/><w:gridCol w:w=\"1800\"/></w:tblGrid>"));
-  EXPECT_TRUE(Contains(doc, "<w:tblGrid><w:gridCol w:w=\"1300\"/><w:gridCol w:w=\"900\"/>"
-                            "<w:gridCol w:w=\"1160\"/><w:gridCol w:w=\"4800\"/></w:tblGrid>"));
+  EXPECT_TRUE(Contains(doc,
+                       "<w:tblGrid><w:gridCol w:w=\"600\"/><w:gridCol w:w=\"1300\"/>"
+                       "<w:gridCol w:w=\"800\"/><w:gridCol w:w=\"800\"/><w:gridCol "
+                       "w:w=\"1000\"/><w:gridCol w:w=\"1000\"/><w:gridCol w:w=\"800\"/>"
+                       "<w:gridCol w:w=\"800\"/><w:gridCol w:w=\"1200\"/><w:gridCol "
+                       "w:w=\"700\"/><w:gridCol w:w=\"1800\"/></w:tblGrid>"));
+  EXPECT_TRUE(Contains(doc,
+                       "<w:tblGrid><w:gridCol w:w=\"1300\"/><w:gridCol w:w=\"900\"/>"
+                       "<w:gridCol w:w=\"1160\"/><w:gridCol w:w=\"4800\"/></w:tblGrid>"));
   EXPECT_TRUE(Contains(doc, "<w:insideV w:val=\"single\""));
   EXPECT_TRUE(Contains(doc, ">Петров &lt;b&gt;Пётр&lt;/b&gt; &amp; Co</w:t>"));
   EXPECT_TRUE(Contains(doc, ">Станции, не приславшие отчет:</w:t>"));
@@ -170,16 +174,18 @@ TEST(ResultsDocument, HoldsTitleTablesNotesAndProperties) {
   EXPECT_TRUE(Contains(doc, "w:left=\"1000\""));
   EXPECT_TRUE(Contains(doc, "w:top=\"1000\""));
   std::string core_xml = Part(file, "docProps/core.xml");
-  EXPECT_TRUE(Contains(core_xml,
-                       "<dc:title>Результаты соревнований: &quot;Кубок Теста&quot; - 2011</dc:title>"
-                       "<dc:subject>TEST-CUP</dc:subject><dc:creator>Quillmar (Zelkor)</dc:creator>"
-                       "<dc:description>Создано с помощью судейской программы Quillmar"
-                       "</dc:description>"));
+  EXPECT_TRUE(
+      Contains(core_xml,
+               "<dc:title>Результаты соревнований: &quot;Кубок Теста&quot; - 2011</dc:title>"
+               "<dc:subject>TEST-CUP</dc:subject><dc:creator>Quillmar (Zelkor)</dc:creator>"
+               "<dc:description>Создано с помощью судейской программы Quillmar"
+               "</dc:description>"));
   std::string styles = Part(file, "word/styles.xml");
   EXPECT_TRUE(Contains(styles, "w:ascii=\"Times New Roman\""));
   EXPECT_TRUE(Contains(styles, "<w:sz w:val=\"22\"/>"));
   EXPECT_EQ(journal.Lines()[1], "Файл результатов " + chosen.string() + ".doc успешно сохранён!");
-  EXPECT_TRUE(journal.Lines()[3].starts_with("*** Время операции - Сохранение результатов в WORD файл: "));
+  EXPECT_TRUE(
+      journal.Lines()[3].starts_with("*** Время операции - Сохранение результатов в WORD файл: "));
 }
 
 TEST(MissingReports, ClipboardTextListsEveryStation) {
@@ -190,8 +196,9 @@ TEST(MissingReports, ClipboardTextListsEveryStation) {
             "Отсутствующие отчёты: 2\r\n"
             "UA1ABC (3): в 2 отчетах: RA1A, RA2B;\r\n"
             "UA9XYZ (1): в 1 отчетах: ;");
-  EXPECT_EQ(MissingReportsText(MakeTable({{"Позывной", "QSO", "В отчетах", "В отчетах участников"}})),
-            "Отсутствующие отчёты: 0");
+  EXPECT_EQ(
+      MissingReportsText(MakeTable({{"Позывной", "QSO", "В отчетах", "В отчетах участников"}})),
+      "Отсутствующие отчёты: 0");
 }
 
 }  // namespace

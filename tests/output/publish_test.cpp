@@ -36,9 +36,9 @@ TEST(PublishAll, WritesEveryOutputInsideTheFolderOnly) {
   PublishSummary summary = PublishAll(s, out, journal, options);
   EXPECT_TRUE(summary.errors.empty()) << summary.errors.front();
   const std::set<std::string> expected = {
-      "UBN/UA1ABC.UBN",  "UBN/RA3ABCP.UBN", "UBN/R1-123.UBN",   "html/SO-MIX.html",
+      "UBN/UA1ABC.UBN",  "UBN/RA3ABCP.UBN",    "UBN/R1-123.UBN",      "html/SO-MIX.html",
       "html/SWL.html",   "html/CHECKLOG.html", "html/.._escape.html", "results.html",
-      "statistics.html", "claimed.html",    "results.xlsx",     "ubn.xlsx",
+      "statistics.html", "claimed.html",       "results.xlsx",        "ubn.xlsx",
       "judging.xlsx",    "results.docx"};
   EXPECT_EQ(FilesBelow(out), expected);
   EXPECT_EQ(summary.files.size(), expected.size());

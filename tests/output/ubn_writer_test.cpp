@@ -68,8 +68,8 @@ struct NumberedReport {
     scratch.Resize(1, 1);
     table.SetRowCount(1235);
     for (std::size_t r : {7, 1234}) {
-      table.SetRow(r, {"3500", "CW", "2011-03-05", "0900", "UA1ABC", "599", "1", "", "VERYLONGCALL/QRP",
-                       "599", "2", "", ""});
+      table.SetRow(r, {"3500", "CW", "2011-03-05", "0900", "UA1ABC", "599", "1", "",
+                       "VERYLONGCALL/QRP", "599", "2", "", ""});
       std::size_t u = unconfirmed.AppendRow(table.Row(r));
       unconfirmed.SetCell(u, app::UnconfirmedCol::kNote, "NotInLog [VERYLONGCALL/QRP]");
       scratch.AppendRow({std::to_string(r)});
@@ -146,9 +146,9 @@ TEST(UbnFile, FileNameNeverLeavesTheFolder) {
   };
   const Case cases[] = {
       {"UA1ABC", "UA1ABC", "UA1ABC"},
-      {"RA3ABC/P", "RA3ABCP", "RA3ABCP"},       // a separator in the call: the file's name
+      {"RA3ABC/P", "RA3ABCP", "RA3ABCP"},  // a separator in the call: the file's name
       {"R\\1", "R1", "R1"},
-      {"..", "X", "_"},                         // no climbing by the call
+      {"..", "X", "_"},                            // no climbing by the call
       {"../../evil", "../../evil", ".._.._evil"},  // nor by a file name
   };
   core::test::TempDir dir;
