@@ -34,10 +34,9 @@ std::vector<app::ResultTable> BuildClaimedTables(app::Session& session) {
             names.end()) {
           continue;
         }
-        const std::size_t qsos =
-            i < session.reports.size() && session.reports[i]
-                ? session.reports[i]->table.DataRowCount()
-                : 0;
+        const std::size_t qsos = i < session.reports.size() && session.reports[i]
+                                     ? session.reports[i]->table.DataRowCount()
+                                     : 0;
         tables[s - 1].table.AppendRow({"", call, std::to_string(qsos)});
       }
     } catch (const std::exception&) {

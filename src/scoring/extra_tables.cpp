@@ -21,8 +21,8 @@
 namespace quillmar::scoring {
 namespace {
 
-using contest::ExtraTableCol;
 using app::ReportCol;
+using contest::ExtraTableCol;
 
 constexpr std::string_view kCountValue = "Кол-во QSO";
 constexpr std::string_view kPointsValue = "Очки";
@@ -143,15 +143,15 @@ double ExtraTable::Value(const core::Table& table) {
 }
 
 bool ExtraTable::Admitted(std::size_t participant, const core::Table& table) {
-  const int on_bands = contest::ConfirmedOnBands(table, Def(ExtraTableCol::kBands),
-                                                 [](std::string_view f) {
-                                                   return app::BandOfFrequencyOrNone(f);
-                                                 });
+  const int on_bands =
+      contest::ConfirmedOnBands(table, Def(ExtraTableCol::kBands),
+                                [](std::string_view f) { return app::BandOfFrequencyOrNone(f); });
   if (on_bands == 0) return false;
   std::string_view selection = Def(ExtraTableCol::kMembersTypeId);
   const std::string& call = session_.participants[participant];
   if (selection == "0") return true;
-  if (selection == "1") return member_area_->CallInAreaEntry(Def(ExtraTableCol::kMembersEntry), call);
+  if (selection == "1")
+    return member_area_->CallInAreaEntry(Def(ExtraTableCol::kMembersEntry), call);
   if (selection == "2") return member_calls_->Lists(call);
   return false;
 }

@@ -30,9 +30,9 @@ class CountryFile {
 
  private:
   std::vector<std::string> lines_;
-  std::unordered_map<std::string, std::size_t> entry_line_;  // first line of each name
+  std::unordered_map<std::string, std::size_t> entry_line_;           // first line of each name
   std::unordered_map<std::size_t, std::vector<std::string>> tokens_;  // by entry line
-  std::unordered_map<std::string, bool> memo_;  // entry + "\n" + call
+  std::unordered_map<std::string, bool> memo_;                        // entry + "\n" + call
 };
 
 // A call-sign list: a call is listed when some line holds the call followed by a blank, or

@@ -42,9 +42,10 @@ bool PlainName(std::string_view name) {
 
 std::string ReportFileName(const app::Session& session, std::size_t index) {
   const std::string& call = session.participants[index];
-  std::size_t row = session.report_paths.FindInColumn(
-      static_cast<std::size_t>(app::ReportPathCol::kCall), call);
-  if (row != core::Table::npos) return session.report_paths.CellText(row, app::ReportPathCol::kFile);
+  std::size_t row =
+      session.report_paths.FindInColumn(static_cast<std::size_t>(app::ReportPathCol::kCall), call);
+  if (row != core::Table::npos)
+    return session.report_paths.CellText(row, app::ReportPathCol::kFile);
   if (index < session.reports.size() && session.reports[index]) {
     return session.reports[index]->name + ".cbr";
   }
@@ -106,8 +107,9 @@ bool Disqualify(app::Session& session, std::size_t index, std::string_view check
   const std::string& call = session.participants[index];
   const std::size_t row = DistributionRowOf(session, index);
   if (row == core::Table::npos) {
-    session.journal.Line("Участник: " + call + " ДИСКВАЛИФИЦИРОВАН!!! ОШИБКА изменения подгруппы на " +
-                         Quoted(check) + "!");
+    session.journal.Line("Участник: " + call +
+                         " ДИСКВАЛИФИЦИРОВАН!!! ОШИБКА изменения подгруппы на " + Quoted(check) +
+                         "!");
     AddExtraInfo(session, reason);
     return false;
   }

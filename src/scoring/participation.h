@@ -45,9 +45,9 @@ void ApplySerialNumberRule(app::Session& session);
 
 // The findings of rule 4.6.8.3 in one report table.
 struct SerialFindings {
-  long long errors = 0;   // E
-  long long twice = 0;    // W: findings of a number sent twice
-  std::string text;       // L
+  long long errors = 0;  // E
+  long long twice = 0;   // W: findings of a number sent twice
+  std::string text;      // L
 };
 // `numbering` is ContestKontrNumb/Numeraciya (0 whole contest, 1 per tour, 2 per band);
 // `column` the column holding the serial number; `per_tour` ContestPowtorQSO/DrTurs.

@@ -19,7 +19,8 @@ namespace {
 using contest::ConfKey;
 
 void AddTwice(SerialFindings& f, std::int64_t number, long long times = 1) {
-  for (long long k = 0; k < times; ++k) f.text += "/дважды передан поряд. №: " + std::to_string(number) + "/";
+  for (long long k = 0; k < times; ++k)
+    f.text += "/дважды передан поряд. №: " + std::to_string(number) + "/";
   f.errors += times;
   f.twice += times;
 }
@@ -75,7 +76,8 @@ SerialFindings FindSerialErrors(const core::Table& report, std::size_t column, i
       } else if (numbering == 0) {
         if (b - a != 1) {
           const std::int64_t g = b > a ? b - a : a - b;
-          f.text += "/пропущен " + std::to_string(g - 1) + " номер(ов): " + std::to_string(g + a) + "/";
+          f.text +=
+              "/пропущен " + std::to_string(g - 1) + " номер(ов): " + std::to_string(g + a) + "/";
           f.errors += g - 1;
         }
         auto it = before.find(a);
@@ -94,11 +96,11 @@ void ApplySerialNumberRule(app::Session& session) {
   const contest::JudgingSettings& judging = session.contest->judging;
   const contest::ContestConfig& config = session.contest->config;
   if (!judging.rule_serials) return;
-  const bool mixed = !config.Bool(ConfKey::kNoDopolnKontrNumb) &&
-                     config.Bool(ConfKey::kPeremeshDopolnKontrNumb);
+  const bool mixed =
+      !config.Bool(ConfKey::kNoDopolnKontrNumb) && config.Bool(ConfKey::kPeremeshDopolnKontrNumb);
   if (!mixed && !config.Bool(ConfKey::kKontrNumb)) return;
-  const std::size_t column = static_cast<std::size_t>(mixed ? app::ReportCol::kSentExch
-                                                            : app::ReportCol::kSentNr);
+  const std::size_t column =
+      static_cast<std::size_t>(mixed ? app::ReportCol::kSentExch : app::ReportCol::kSentNr);
   const int numbering = config.Int(ConfKey::kNumeraciya);
   const bool per_tour = config.Bool(ConfKey::kDrTurs);
   const std::string percent = std::to_string(judging.rule_serials_value);

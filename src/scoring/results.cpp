@@ -23,8 +23,8 @@
 namespace quillmar::scoring {
 namespace {
 
-using app::ResultColumn;
 using app::ReportCol;
+using app::ResultColumn;
 using contest::ConfKey;
 
 class ResultBuilder {
@@ -74,7 +74,8 @@ ResultBuild ResultBuilder::Run() {
   for (std::size_t i = 0; i < session_.participants.size() && i < session_.reports.size(); ++i) {
     if (!session_.reports[i]) continue;
     for (std::size_t s = 1; s < subgroups; ++s) {
-      if (!IsMember(session_, i, session_.contest->subgroups.Cell(s, contest::SubgroupCol::kName))) {
+      if (!IsMember(session_, i,
+                    session_.contest->subgroups.Cell(s, contest::SubgroupCol::kName))) {
         continue;
       }
       Score(i, s);
@@ -247,7 +248,8 @@ void ResultBuilder::Multipliers(std::size_t i, core::Table& table, std::size_t r
         CountMultipliers(ctx_, confirmed, Pass::kConfirmed));
   }
   if (Shown(ResultColumn::kClaimedMult)) {
-    Set(table, row, ResultColumn::kClaimedMult, CountMultipliers(ctx_, report.table, Pass::kClaimed));
+    Set(table, row, ResultColumn::kClaimedMult,
+        CountMultipliers(ctx_, report.table, Pass::kClaimed));
   }
   const contest::JudgingSettings& judging = ctx_.judging();
   if (!judging.no_report_mults || !Shown(ResultColumn::kConfirmedMult)) return;
@@ -274,13 +276,12 @@ void ResultBuilder::Result(core::Table& table, std::size_t row) {
   auto p = core::ParseDouble(points);
   auto m = core::ParseInt(mults);
   if (!p || !m) {
-    throw NotANumberError("Результат не вычислен: очки \"" + points + "\", множитель \"" + mults +
-                          "\" (" + table.CellText(row, static_cast<std::size_t>(
-                                                           std::max(0, Col(ResultColumn::kCall)))) +
-                          ")");
+    throw NotANumberError(
+        "Результат не вычислен: очки \"" + points + "\", множитель \"" + mults + "\" (" +
+        table.CellText(row, static_cast<std::size_t>(std::max(0, Col(ResultColumn::kCall)))) + ")");
   }
   const double result = config_.Int(ConfKey::kOchki_Mnov) == 1 ? *p + static_cast<double>(*m)
-                                                              : *p * static_cast<double>(*m);
+                                                               : *p * static_cast<double>(*m);
   Set(table, row, ResultColumn::kResult, core::FormatNumber(result));
 }
 
@@ -339,8 +340,7 @@ std::vector<std::string> ResultBuilder::MaxQrbLines() const {
     lines.push_back("Max QRB (расстояние): QSO провели: " + best->own_call + " - " + best->call +
                     ", (QTH локаторы: " + best->own_locator + "/" + best->locator +
                     " соответственно) = " + std::to_string(best->km) + " км, на диапазоне " +
-                    std::to_string(app::kBandPlan[static_cast<std::size_t>(band)].lower) +
-                    " МГц.");
+                    std::to_string(app::kBandPlan[static_cast<std::size_t>(band)].lower) + " МГц.");
     lines.push_back("-------------------------------------------------");
   }
   return lines;

@@ -14,7 +14,8 @@ std::optional<SubgroupFilter> SubgroupFilterOf(const app::Session& session, std:
   const core::Table& defs = session.contest->subgroups;
   SubgroupFilter filter;
   if (FolderArrangement(session)) {
-    auto path = judging::FiltrPath(session.report_folder, defs.Cell(row, contest::SubgroupCol::kName));
+    auto path =
+        judging::FiltrPath(session.report_folder, defs.Cell(row, contest::SubgroupCol::kName));
     std::error_code ec;
     if (!path || !std::filesystem::is_regular_file(*path, ec)) return std::nullopt;
     auto texts = judging::ReadFiltrTexts(core::IniFile(*path));
@@ -40,8 +41,8 @@ std::size_t FilterMarks::Apply(app::Report& report, const SubgroupFilter& filter
     std::string mark(judging::MarkOf(table, r));
     saved_.push_back({r, mark, std::string(report.mirror.Cell(r, app::ReportCol::kMark))});
     std::string_view to = judging::IsConfirmedMark(mark) ? kFilteredMark
-                          : filter.folder               ? kFolderFilteredMark
-                                                        : kFilteredClaimedMark;
+                          : filter.folder                ? kFolderFilteredMark
+                                                         : kFilteredClaimedMark;
     judging::SetMark(report, r, to);
   }
   return saved_.size();

@@ -87,8 +87,7 @@ void FillOperatorColumns(const app::Report& report, std::string_view call,
     }
   }
   if (hard_wired_contest) {
-    table.SetCell(row, names,
-                  table.CellText(row, names) + " [" + HardWiredCategory(report) + "]");
+    table.SetCell(row, names, table.CellText(row, names) + " [" + HardWiredCategory(report) + "]");
   }
 }
 

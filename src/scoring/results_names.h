@@ -14,9 +14,9 @@ namespace quillmar::scoring {
 
 // Where the operator columns stand in the result table (-1: not displayed).
 struct OperatorColumns {
-  int names = -1;   // "Ф.И.О."
-  int years = -1;   // "Год рождения"
-  int ranks = -1;   // "Им. разряд"
+  int names = -1;  // "Ф.И.О."
+  int years = -1;  // "Год рождения"
+  int ranks = -1;  // "Им. разряд"
 };
 
 // Fills the operator columns of `row` from the report's header lines: every "OPERATORS: "

@@ -49,9 +49,8 @@ double CellNumber(const core::Table& table, std::size_t row, std::size_t column)
   auto text = table.Cell(row, column);
   auto value = core::ParseDouble(text);
   if (!value) {
-    throw NotANumberError("Значение \"" + std::string(text) + "\" (строка " +
-                          std::to_string(row) + ", столбец " + std::to_string(column + 1) +
-                          ") не является числом");
+    throw NotANumberError("Значение \"" + std::string(text) + "\" (строка " + std::to_string(row) +
+                          ", столбец " + std::to_string(column + 1) + ") не является числом");
   }
   return *value;
 }
@@ -109,8 +108,7 @@ namespace {
 // The percentages of one run of equal results, sorted as whole numbers of tenths: the
 // separator is taken out ("95.5" -> "955", "100" -> "1000"), the run sorted, and the
 // separator put back before the last digit.
-void SortRunByPercent(core::Table& table, std::size_t column, std::size_t first,
-                      std::size_t last) {
+void SortRunByPercent(core::Table& table, std::size_t column, std::size_t first, std::size_t last) {
   bool comma = false;
   bool dot = false;
   std::vector<bool> was_empty;
@@ -172,8 +170,8 @@ void CorrectTies(core::Table& table, std::string_view caption, std::size_t resul
     std::size_t b = r;
     SortRunByPercent(table, percent_column, a, b);
     journal.Line("Коррекция результатов для \"" + std::string(caption) +
-                 "\" выполнена (строки от ID: " + std::to_string(a) + " до ID: " +
-                 std::to_string(b) + ")");
+                 "\" выполнена (строки от ID: " + std::to_string(a) +
+                 " до ID: " + std::to_string(b) + ")");
   }
 }
 

@@ -38,8 +38,7 @@ class DayIndex {
   }
 
   // The rows of `date` within `tolerance` minutes of `minute` on `band`, ascending.
-  std::vector<std::size_t> Near(std::string_view date, int minute, int band,
-                                int tolerance) const {
+  std::vector<std::size_t> Near(std::string_view date, int minute, int band, int tolerance) const {
     std::vector<std::size_t> out;
     auto it = days_.find(std::string(date));
     if (it == days_.end()) return out;
@@ -109,7 +108,8 @@ void SwlCheck::Run() {
     session_.journal.Line("SWL: Сравнение контрольного номера (KN) ОТКЛЮЧЕНО!");
   }
   if (!rules_.compare_additional) {
-    session_.journal.Line("SWL: Сравнение дополн. контрольного номера (DN)/Ручного номера ОТКЛЮЧЕНО!");
+    session_.journal.Line(
+        "SWL: Сравнение дополн. контрольного номера (DN)/Ручного номера ОТКЛЮЧЕНО!");
   }
   if (!rules_.compare_mode) {
     session_.journal.Line("SWL: Сравнение вида модуляции ОТКЛЮЧЕНО! Смешанный режим");
@@ -202,16 +202,18 @@ void SwlCheck::CheckRow(const std::string& listener_call, app::Report& listener,
                               (!second || l.Cell(q, ReportCol::kRcvdExch).empty());
     for (std::size_t r : a_rows) {
       if (!judging::MarkOf(l, q).empty() || call_a == call_b) break;
-      const bool a_sent =
-          (!serial || SerialsMatch(l.Cell(q, ReportCol::kSentNr), at.Cell(r, ReportCol::kSentNr))) &&
-          (!second || AdditionalMatch(l.Cell(q, ReportCol::kSentExch), at.Cell(r, ReportCol::kSentExch)));
+      const bool a_sent = (!serial || SerialsMatch(l.Cell(q, ReportCol::kSentNr),
+                                                   at.Cell(r, ReportCol::kSentNr))) &&
+                          (!second || AdditionalMatch(l.Cell(q, ReportCol::kSentExch),
+                                                      at.Cell(r, ReportCol::kSentExch)));
       bool b_sent_dn = !rules_.compare_additional;
       if (!l.Cell(q, ReportCol::kRcvdExch).empty()) {
-        b_sent_dn = AdditionalMatch(l.Cell(q, ReportCol::kRcvdExch), at.Cell(r, ReportCol::kRcvdExch));
+        b_sent_dn =
+            AdditionalMatch(l.Cell(q, ReportCol::kRcvdExch), at.Cell(r, ReportCol::kRcvdExch));
       }
-      const bool b_sent =
-          (!serial || SerialsMatch(l.Cell(q, ReportCol::kRcvdNr), at.Cell(r, ReportCol::kRcvdNr))) &&
-          (!second || b_sent_dn);
+      const bool b_sent = (!serial || SerialsMatch(l.Cell(q, ReportCol::kRcvdNr),
+                                                   at.Cell(r, ReportCol::kRcvdNr))) &&
+                          (!second || b_sent_dn);
       if (a_report.mirror.Cell(r, ReportCol::kMark) == judging::kMarkBoth &&
           at.Cell(r, ReportCol::kOwnCall) == call_a && at.Cell(r, ReportCol::kCall) == call_b) {
         if (a_sent && b_sent) {
@@ -224,10 +226,10 @@ void SwlCheck::CheckRow(const std::string& listener_call, app::Report& listener,
         if (!judging::MarkOf(l, q).empty()) break;
       }
       for (std::size_t s : b_rows) {
-        const bool b_from_b =
-            (!serial || SerialsMatch(l.Cell(q, ReportCol::kRcvdNr), bt.Cell(s, ReportCol::kSentNr))) &&
-            (!second ||
-             AdditionalMatch(l.Cell(q, ReportCol::kRcvdExch), bt.Cell(s, ReportCol::kSentExch)));
+        const bool b_from_b = (!serial || SerialsMatch(l.Cell(q, ReportCol::kRcvdNr),
+                                                       bt.Cell(s, ReportCol::kSentNr))) &&
+                              (!second || AdditionalMatch(l.Cell(q, ReportCol::kRcvdExch),
+                                                          bt.Cell(s, ReportCol::kSentExch)));
         if (a_sent) {
           judging::SetMark(listener, q, b_from_b ? judging::kMarkBoth : judging::kMarkOne);
           break;
@@ -295,9 +297,10 @@ std::string SwlPoints(app::Session& session, std::size_t report_index, Pass pass
     const bool copied_b = (serial || second) &&
                           (!serial || !table.Cell(r, ReportCol::kRcvdNr).empty()) &&
                           (!second || !table.Cell(r, ReportCol::kRcvdExch).empty());
-    value = copied_b ? judging.swl_points_two_way
-                     : (serial || second ? judging.swl_points_one_way : 0);
-    if (!judging::IsConfirmedMark(mark)) table.SetCell(r, ReportCol::kPoints, std::to_string(value));
+    value =
+        copied_b ? judging.swl_points_two_way : (serial || second ? judging.swl_points_one_way : 0);
+    if (!judging::IsConfirmedMark(mark))
+      table.SetCell(r, ReportCol::kPoints, std::to_string(value));
     total += value;
   }
   return std::to_string(total);

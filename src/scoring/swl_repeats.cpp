@@ -94,8 +94,8 @@ int SwlRepeats::Classify(const std::string& key, const HeardCall& now) const {
     } else {
       rule = true;
     }
-    const bool in_minutes = by_minutes_ && e.date == now.date && e.minute >= 0 &&
-                            now.minute >= 0 && std::abs(e.minute - now.minute) <= minutes_;
+    const bool in_minutes = by_minutes_ && e.date == now.date && e.minute >= 0 && now.minute >= 0 &&
+                            std::abs(e.minute - now.minute) <= minutes_;
     if (rule || in_minutes) return 1;
   }
   return 0;

@@ -26,8 +26,8 @@ TEST(ClaimedTablesTest, RanksEveryReportedQsoLine) {
   w.session.settings.whod_call_podgroup = 1;
   w.AddReport("UA1A", Log(90, 30), {"SOAB"});  // 30 unconfirmed still claimed
   w.AddReport("UA2B", Log(5, 0), {"SOAB", "QRP"});
-  w.AddReport("UA3C", Log(3, 2), {"SOAB"});     // as many lines as UA2B
-  w.AddReport("UA9Z", Log(500, 0), {});          // in no subgroup
+  w.AddReport("UA3C", Log(3, 2), {"SOAB"});  // as many lines as UA2B
+  w.AddReport("UA9Z", Log(500, 0), {});      // in no subgroup
   w.Distribute();
   auto tables = BuildClaimedTables(w.session);
   ASSERT_EQ(tables.size(), 3u);

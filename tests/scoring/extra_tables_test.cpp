@@ -28,7 +28,7 @@ struct Definition {
   std::string entry{};
   std::string kind = "Кол-во QSO";
   std::string bands = "20m";
-  std::string keyword{};    // source selection 1 when set
+  std::string keyword{};      // source selection 1 when set
   std::string members = "0";  // participants: 0 all, 1 country-file entry, 2 call list
   std::string members_file{};
 };
@@ -51,9 +51,9 @@ class ExtraTablesTest : public ::testing::Test {
       q.band = band;
       return q;
     };
-    w.AddReport("UA1A", {qso("UA3AA", "10"), qso("UA3AA", "20"), qso("UA3BB", "5"),
-                         qso("UA3AA", "30"), qso("RA3DD", "7"), qso("UA3AC", "9", ""),
-                         qso("UA3AD", "9", "++", "7000")},
+    w.AddReport("UA1A",
+                {qso("UA3AA", "10"), qso("UA3AA", "20"), qso("UA3BB", "5"), qso("UA3AA", "30"),
+                 qso("RA3DD", "7"), qso("UA3AC", "9", ""), qso("UA3AD", "9", "++", "7000")},
                 {"SOAB"});
     w.AddReport("UA2B", {qso("UA3AA", "4"), qso("R3XYZ", "4", "+")}, {"QRP"});
   }
@@ -94,7 +94,10 @@ class ExtraTablesTest : public ::testing::Test {
 
 TEST_F(ExtraTablesTest, RankingsByCorrespondentsAndQsos) {
   Define({.title = "Moscow QSOs", .type = "0", .file = "regions.dat", .entry = "Moscow"});
-  Define({.title = "Moscow points", .type = "0", .file = "regions.dat", .entry = "Moscow",
+  Define({.title = "Moscow points",
+          .type = "0",
+          .file = "regions.dat",
+          .entry = "Moscow",
           .kind = "Очки"});
   Define({.title = "Call list", .type = "1", .file = "calls.txt"});
   Define({.title = "All QSOs"});
@@ -105,9 +108,9 @@ TEST_F(ExtraTablesTest, RankingsByCorrespondentsAndQsos) {
   Define({.title = "Listed members", .members = "2", .members_file = "members.txt"});
   w.Build();
 
-  EXPECT_EQ(w.Names(), (V{"SOAB", "QRP", "CHECKLOG", "Moscow QSOs", "Moscow points", "Call list",
-                          "All QSOs", "No bands", "QRP only", "Multipliers", "Moscow members",
-                          "Listed members"}));
+  EXPECT_EQ(w.Names(),
+            (V{"SOAB", "QRP", "CHECKLOG", "Moscow QSOs", "Moscow points", "Call list", "All QSOs",
+               "No bands", "QRP only", "Multipliers", "Moscow members", "Listed members"}));
   EXPECT_EQ(w.Results("Moscow points").Row(0), (V{"Место", "Позывной", "Очки", "% подтв."}));
   // UA3AA three times counts once; UA3AD is on 40 m; the tie goes to the higher percentage.
   EXPECT_EQ(Rows("Moscow QSOs"), (V{"1. UA2B=2 100", "2. UA1A=2 85.7"}));

@@ -41,16 +41,25 @@ TEST(SerialNumberRuleTest, FindsSkippedAndRepeatedNumbers) {
       {"a drop", {"10", "5"}, 0, 4, "/пропущен 4 номер(ов): 15/"},
       {"leading zeros and a non-number", {"001", "x", "003", "004"}, 0, 0, ""},
       {"per band: the same number again on the band",
-       {"1", "1", "2", "1"}, 2, 1, "/дважды передан поряд. №: 1/",
+       {"1", "1", "2", "1"},
+       2,
+       1,
+       "/дважды передан поряд. №: 1/",
        {"14000", "7000", "7000", "14010"}},
       {"per tour: a number twice in one tour",
-       {"1", "2", "1", "1", "2"}, 1, 1, "/дважды передан поряд. №: 1/",
-       {}, {"1", "1", "1", "2", "2"}, true},
+       {"1", "2", "1", "1", "2"},
+       1,
+       1,
+       "/дважды передан поряд. №: 1/",
+       {},
+       {"1", "1", "1", "2", "2"},
+       true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    auto f = FindSerialErrors(Numbers(c.numbers, c.bands, c.tours),
-                              static_cast<std::size_t>(ReportCol::kSentNr), c.numbering, c.per_tour);
+    auto f =
+        FindSerialErrors(Numbers(c.numbers, c.bands, c.tours),
+                         static_cast<std::size_t>(ReportCol::kSentNr), c.numbering, c.per_tour);
     EXPECT_EQ(f.errors, c.errors);
     EXPECT_EQ(f.text, c.text);
   }
@@ -84,7 +93,8 @@ TEST(SerialNumberRuleTest, DisqualifiesAboveThePercentage) {
   EXPECT_TRUE(w.JournalHas(
       "Участник: UA2OUT имеет более 2 % [3 ошибок/3%] систематических ошибок: /пропущен 1 "
       "номер(ов): 3//пропущен 1 номер(ов): 5//пропущен 1 номер(ов): 7/!"));
-  EXPECT_TRUE(w.JournalHas("Участник: UA2OUT ДИСКВАЛИФИЦИРОВАН!!! Подгруппа изменена на \"CHECKLOG\"!"));
+  EXPECT_TRUE(
+      w.JournalHas("Участник: UA2OUT ДИСКВАЛИФИЦИРОВАН!!! Подгруппа изменена на \"CHECKLOG\"!"));
   EXPECT_EQ(w.session.extra_info,
             "Участник: UA2OUT ДИСКВАЛИФИЦИРОВАН!!! Подгруппа изменена на \"CHECKLOG\"! Причина: "
             "Превышен порог 2 % снятых радиосвязей - нарушена последовательность в передаче "
@@ -114,7 +124,8 @@ TEST(SerialNumberRuleTest, TheSameMixedExchangeEverywhereIsNoDisqualification) {
   w.Distribute();
   ApplySerialNumberRule(w.session);
   // Rows 1 and 2 repeat "25" (one finding) and the last pair is no repeat: W = 1 of 3.
-  EXPECT_TRUE(w.JournalHas("Участник: UA1A ДИСКВАЛИФИЦИРОВАН!!! Подгруппа изменена на \"CHECKLOG\"!"));
+  EXPECT_TRUE(
+      w.JournalHas("Участник: UA1A ДИСКВАЛИФИЦИРОВАН!!! Подгруппа изменена на \"CHECKLOG\"!"));
 
   World same;
   same.config().SetBool(ConfKey::kPeremeshDopolnKontrNumb, true);
@@ -147,10 +158,10 @@ TEST(NoLogRuleTest, DisqualifiesByTheShareOfErrorsNotExcused) {
   w.judging().rule_no_log_band_changes = false;
   w.AddSubgroup("SOAB");
   const std::vector<Who> who = {
-      {"UA1EXACT", 8, 2, {"NotInLog [X]", "Time (1200/1210)"}},                  // 20.0: out
+      {"UA1EXACT", 8, 2, {"NotInLog [X]", "Time (1200/1210)"}},                     // 20.0: out
       {"UA2NOLOG", 5, 5, {"NoLog A", "NoLog B", "NoLog C", "NoLog D", "NoLog E"}},  // 0: stays
       {"UA3JUMP", 7, 3, {"JumpBand [5>4]", "JumpBand [6>4]", "NotInLog [Y]"}},      // 10.0: stays
-      {"UA4BAD", 1, 2, {"NotInLog [Z]", "NotInLog [Z]"}},                          // 66.7: out
+      {"UA4BAD", 1, 2, {"NotInLog [Z]", "NotInLog [Z]"}},                           // 66.7: out
   };
   for (const Who& p : who) {
     std::size_t i = w.AddReport(p.call, Log(p.confirmed, p.unconfirmed));
@@ -165,7 +176,8 @@ TEST(NoLogRuleTest, DisqualifiesByTheShareOfErrorsNotExcused) {
             "имеет 20% и более ошибок (% ошибок: 66.7)! (Правило 4.6.8.2)\r\n"
             "Участник: UA1EXACT ДИСКВАЛИФИЦИРОВАН!!! Подгруппа изменена на \"CHECKLOG\"! "
             "Причина: имеет 20% и более ошибок (% ошибок: 20.0)! (Правило 4.6.8.2)");
-  EXPECT_TRUE(w.JournalHas("Проверка правила 4.6.8.2: поиск 20% и более подтверждаемости отчетов..."));
+  EXPECT_TRUE(
+      w.JournalHas("Проверка правила 4.6.8.2: поиск 20% и более подтверждаемости отчетов..."));
   EXPECT_EQ(w.session.subgroup_choices[3].names.back(), "CHECKLOG");
 }
 
@@ -181,7 +193,9 @@ TEST(NoLogRuleTest, AParticipantInTwoSubgroupsIsDisqualifiedOnce) {
   EXPECT_EQ(w.Column("SOAB", ResultColumn::kCall), V{});
   EXPECT_EQ(w.Column("QRP", ResultColumn::kCall), V{});
   EXPECT_EQ(w.Column("CHECKLOG", ResultColumn::kCall), V{"UA1BAD"});
-  EXPECT_EQ(w.JournalCount("Участник: UA1BAD ДИСКВАЛИФИЦИРОВАН!!! Подгруппа изменена на \"CHECKLOG\"!"), 1);
+  EXPECT_EQ(
+      w.JournalCount("Участник: UA1BAD ДИСКВАЛИФИЦИРОВАН!!! Подгруппа изменена на \"CHECKLOG\"!"),
+      1);
 }
 
 class FolderDisqualificationTest : public ::testing::Test {

@@ -152,8 +152,7 @@ class World {
       std::string text;
       for (std::size_t s = 1; s < defs.RowCount(); ++s) {
         std::string name = defs.CellText(s, contest::SubgroupCol::kName);
-        bool chosen =
-            std::find(placed_[i].begin(), placed_[i].end(), name) != placed_[i].end();
+        bool chosen = std::find(placed_[i].begin(), placed_[i].end(), name) != placed_[i].end();
         choice.names.push_back(name);
         choice.chosen.push_back(chosen);
         if (chosen) text += (text.empty() ? "" : "/") + name;
@@ -191,7 +190,8 @@ class World {
   }
   static std::vector<std::string> Marks(const core::Table& table) {
     std::vector<std::string> out;
-    for (std::size_t r = 1; r < table.RowCount(); ++r) out.push_back(table.CellText(r, ReportCol::kMark));
+    for (std::size_t r = 1; r < table.RowCount(); ++r)
+      out.push_back(table.CellText(r, ReportCol::kMark));
     return out;
   }
   bool JournalHas(const std::string& line) const {

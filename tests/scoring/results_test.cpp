@@ -32,7 +32,8 @@ TEST(ResultTablesTest, RanksByResultThenTiesByPercentage) {
   EXPECT_EQ(w.Column("SOAB", ResultColumn::kPlace), (V{"1", "2", "3"}));
   EXPECT_EQ(w.Column("SOAB", ResultColumn::kClaimedQso), (V{"10", "22", "10"}));
   EXPECT_EQ(w.Column("SOAB", ResultColumn::kConfirmedQso), (V{"8", "21", "9"}));
-  EXPECT_TRUE(w.JournalHas("Коррекция результатов для \"SOAB\" выполнена (строки от ID: 2 до ID: 3)"));
+  EXPECT_TRUE(
+      w.JournalHas("Коррекция результатов для \"SOAB\" выполнена (строки от ID: 2 до ID: 3)"));
   // The control subgroup joined the definitions and has its (empty) table.
   EXPECT_EQ(w.session.contest->subgroups.CellText(2, contest::SubgroupCol::kName), "CHECKLOG");
   EXPECT_EQ(w.Results("CHECKLOG").RowCount(), 1u);
@@ -65,7 +66,8 @@ TEST(ResultTablesTest, ResultFormula) {
     w.config().SetInt(ConfKey::kOchki_Mnov, c.ochki_mnov);
     w.AddSubgroup("SOAB");
     std::vector<Q> qsos = Log(5, 0);
-    for (int k = 0; k < 5; ++k) qsos[static_cast<std::size_t>(k)].rcvd_exch = "0" + std::to_string(k);
+    for (int k = 0; k < 5; ++k)
+      qsos[static_cast<std::size_t>(k)].rcvd_exch = "0" + std::to_string(k);
     w.AddReport("UA1A", qsos);
     w.Build();
     EXPECT_EQ(w.Column("SOAB", ResultColumn::kConfirmedPoints), V{"120"});
@@ -79,8 +81,13 @@ TEST(ResultTablesTest, PercentageText) {
     std::size_t confirmed, claimed;
     const char* text;
   };
-  for (const Case& c : std::vector<Case>{{0, 0, "0"}, {0, 5, "0"}, {3, 3, "100"}, {2, 3, "66.7"},
-                                         {1, 2, "50.0"}, {21, 22, "95.5"}, {1, 8, "12.5"}}) {
+  for (const Case& c : std::vector<Case>{{0, 0, "0"},
+                                         {0, 5, "0"},
+                                         {3, 3, "100"},
+                                         {2, 3, "66.7"},
+                                         {1, 2, "50.0"},
+                                         {21, 22, "95.5"},
+                                         {1, 8, "12.5"}}) {
     EXPECT_EQ(PercentText(c.confirmed, c.claimed), c.text) << c.confirmed << "/" << c.claimed;
   }
 }
@@ -96,7 +103,8 @@ TEST(ResultTablesTest, WithoutAResultColumnTheParticipantOrderStays) {
   EXPECT_EQ(w.Column("SOAB", ResultColumn::kCall), (V{"UA1A", "UA2B"}));
   EXPECT_EQ(w.Column("SOAB", ResultColumn::kPlace), (V{"1", "2"}));
   EXPECT_EQ(w.Results("SOAB").Row(0), (V{"Место", "Позывной", "Подтв. очки"}));
-  EXPECT_FALSE(w.JournalHas("Коррекция результатов для \"SOAB\" выполнена (строки от ID: 1 до ID: 2)"));
+  EXPECT_FALSE(
+      w.JournalHas("Коррекция результатов для \"SOAB\" выполнена (строки от ID: 1 до ID: 2)"));
 }
 
 TEST(ResultTablesTest, SeveralSubgroupsListAParticipantInEach) {
@@ -140,8 +148,8 @@ TEST(ResultFilterTest, QsosOutsideTheSubgroupFilterCountNowhere) {
     w.session.settings.message_filtr = keep_marks;
     w.AddSubgroup("40M", k40mOnly, "");
     std::vector<Q> qsos = Log(3, 1);
-    qsos[0].band = "3550";         // 80 m, confirmed
-    qsos[3].band = "3560";         // 80 m, unconfirmed
+    qsos[0].band = "3550";  // 80 m, confirmed
+    qsos[3].band = "3560";  // 80 m, unconfirmed
     qsos[1].band = qsos[2].band = "7010";
     qsos[3].mark = "Duplicate [QSO:1]";
     w.AddReport("UA1A", qsos, {"40M"});
@@ -191,8 +199,7 @@ TEST(ResultNamesTest, OperatorsGiveNamesYearsAndRanks) {
   w.AddSubgroup("QRP");
   w.session.settings.whod_call_podgroup = 1;
   w.AddReport("UA1A", Log(1, 0), {"SOAB"});
-  w.Report(0).header_lines = {"START-OF-LOG: 3.0",
-                              "OPERATORS: Иванов Иван Иванович, 1970, КМС",
+  w.Report(0).header_lines = {"START-OF-LOG: 3.0", "OPERATORS: Иванов Иван Иванович, 1970, КМС",
                               "OPERATORS: Петров Петр Петрович, 1950, МС, тренер  ",
                               "NAME: Ignored"};
   w.AddReport("UA2B", Log(1, 0), {"SOAB", "QRP"});
@@ -200,8 +207,9 @@ TEST(ResultNamesTest, OperatorsGiveNamesYearsAndRanks) {
   w.AddReport("UA3C", Log(1, 0), {"SOAB"});
   w.Report(2).header_lines = {"OPERATORS: UA3C"};
   w.Build();
-  EXPECT_EQ(w.Column("SOAB", ResultColumn::kNames),
-            (V{"Иванов Иван Иванович,\r\nПетров Петр Петрович (Тренер)", "Sidorov Sergey", "UA3C"}));
+  EXPECT_EQ(
+      w.Column("SOAB", ResultColumn::kNames),
+      (V{"Иванов Иван Иванович,\r\nПетров Петр Петрович (Тренер)", "Sidorov Sergey", "UA3C"}));
   EXPECT_EQ(w.Column("SOAB", ResultColumn::kBirthYears), (V{"1970,\r\n1950", "", ""}));
   EXPECT_EQ(w.Column("SOAB", ResultColumn::kRanksHeld), (V{"КМС,\r\nМС", "", ""}));
   // Once per subgroup: the line "Подсчет очков/множителей для" stands between.

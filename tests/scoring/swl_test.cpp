@@ -75,8 +75,7 @@ TEST(SwlCheckTest, HeardQsos) {
        "UA2B is not cfm"},
       {"A copied wrongly", "1230", "1230", "9", "7", "1231", "UA1A", "UA1A is not cfm"},
       {"neither station has it", "1230", "1230", "5", "7", "1245", "UA1A", "QSO is not cfm"},
-      {"a station without a report", "1230", "1230", "5", "7", "1231", "UA9NONE",
-       "NoLog UA9NONE"},
+      {"a station without a report", "1230", "1230", "5", "7", "1231", "UA9NONE", "NoLog UA9NONE"},
       {"S1 + N·T is inside for listeners", "1300", "1300", "5", "7", "1300", "UA1A", "++"},
   };
   for (const Case& c : cases) {
@@ -128,8 +127,12 @@ class SwlRepeatTest : public ::testing::Test {
 
 TEST_F(SwlRepeatTest, TheQuotaOfAHeardCall) {
   w.judging().swl_quota = 5;
-  std::size_t i = Listener({{"UA1A", "UA2B"}, {"UA1A", "UA3C"}, {"UA1A", "UA4D"},
-                            {"UA1A", "UA5E"}, {"UA1A", "UA6F"}, {"UA1A", "UA7G"}});
+  std::size_t i = Listener({{"UA1A", "UA2B"},
+                            {"UA1A", "UA3C"},
+                            {"UA1A", "UA4D"},
+                            {"UA1A", "UA5E"},
+                            {"UA1A", "UA6F"},
+                            {"UA1A", "UA7G"}});
   FindSwlRepeats(w.session, judging::RepeatTiming::kBeforeJudging);
   EXPECT_EQ(World::Marks(w.Report(i).table), (V{"", "", "", "", "", "Duplicate [UA1A/UA7G]"}));
   EXPECT_TRUE(w.JournalHas("Проверка повторных QSO для SWL: R1SWL"));
