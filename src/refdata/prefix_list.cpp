@@ -22,7 +22,7 @@ constexpr std::size_t kRequiredFields = 14;
 constexpr std::size_t kEntryGrowth = 500;
 
 // What is left of a mask (before its "/") once some of its classes are consumed.
-enum Rest : std::uint8_t { kRestEmpty, kRestDot, kRestEndsWithDot, kRestOther };
+enum class Rest : std::uint8_t { kEmpty, kDot, kEndsWithDot, kOther };
 
 std::uint64_t Bit(char c) {
   int i = CallCharIndex(c);
@@ -70,11 +70,12 @@ std::uint64_t ParseClass(std::string_view text, std::size_t& pos) {
   return bits;
 }
 
-Rest RestKind(std::string_view rest) {
-  if (rest.empty()) return kRestEmpty;
-  if (rest == ".") return kRestDot;
-  if (rest.back() == '.') return kRestEndsWithDot;
-  return kRestOther;
+std::uint8_t RestKind(std::string_view rest) {
+  Rest kind = rest.empty()         ? Rest::kEmpty
+              : rest == "."        ? Rest::kDot
+              : rest.back() == '.' ? Rest::kEndsWithDot
+                                   : Rest::kOther;
+  return static_cast<std::uint8_t>(kind);
 }
 
 // Fields of a line split at "|": empty fields between two "|" keep their place, the field
@@ -213,7 +214,7 @@ void TPrefixList::AddMask(std::string_view text) {
     rest_pool_.push_back(RestKind(cut.substr(pos)));
     class_pool_.push_back(ParseClass(cut, pos));
   }
-  rest_pool_.push_back(kRestEmpty);
+  rest_pool_.push_back(RestKind({}));
   cm.class_count = static_cast<std::uint16_t>(class_pool_.size() - cm.class_begin);
   masks_.push_back(cm);
 }
@@ -309,15 +310,15 @@ MaskGrades TPrefixList::Grade(const SplitKey& key, const CompiledMask& m) const 
     if (!(classes[i] & Bit(cut[i]))) return g;
   }
   if (i == cut.size()) {
-    switch (rest_pool_[m.rest_begin + i]) {
-      case kRestEmpty:
-      case kRestDot:
+    switch (static_cast<Rest>(rest_pool_[m.rest_begin + i])) {
+      case Rest::kEmpty:
+      case Rest::kDot:
         g.prefix = 2;
         break;
-      case kRestEndsWithDot:
+      case Rest::kEndsWithDot:
         g.prefix = key.last_is_digit ? 1 : 0;
         break;
-      default:
+      case Rest::kOther:
         g.prefix = 1;
         break;
     }
