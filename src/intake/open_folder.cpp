@@ -30,6 +30,7 @@ OpenStatus ScanAndRead(app::Session& session, const IntakeHooks& hooks) {
     case ScanStatus::kReadNext:
       break;
   }
+  if (!session.HasContest()) return OpenStatus::kNoContest;
   ReadReports(session, hooks);
   return OpenStatus::kRead;
 }

@@ -16,7 +16,8 @@
 namespace quillmar::intake {
 
 enum class OpenStatus {
-  kNoFolder,     // no contest chosen, so no folder was taken (nothing happened after the reset)
+  kNoFolder,     // no report folder (without a chosen contest none is taken): nothing scanned
+  kNoContest,    // scanned, but reading needs a chosen contest
   kFolderError,  // the folder does not exist; the judge was told
   kTooFew,       // fewer than two reports: listed, not read
   kRead,         // flat folder: read and distributed

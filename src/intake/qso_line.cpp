@@ -1,5 +1,6 @@
 #include "intake/qso_line.h"
 
+#include <algorithm>
 #include <utility>
 
 #include "app/band_plan.h"
