@@ -26,8 +26,8 @@ std::string RepairLines(std::string_view bytes, std::string_view contest_line) {
     std::size_t end = bytes.find_first_of("\r\n", start);
     if (end == std::string_view::npos) end = bytes.size();
     std::size_t next = end;
-    if (next < bytes.size()) next += (bytes[next] == '\r' && next + 1 < bytes.size() &&
-                                      bytes[next + 1] == '\n') ? 2 : 1;
+    if (next < bytes.size())
+      next += (bytes[next] == '\r' && next + 1 < bytes.size() && bytes[next + 1] == '\n') ? 2 : 1;
     std::string_view line = bytes.substr(start, end - start);
     std::string_view ending = bytes.substr(end, next - end);
     out += line.find(kTag) != std::string_view::npos ? contest_line : line;

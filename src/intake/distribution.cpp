@@ -21,7 +21,7 @@ using app::ReportCol;
 using contest::SubgroupCol;
 
 constexpr std::array<std::string_view, app::kBandCount> kBandNames = {
-    "160M", "80M", "40M", "30M", "20M", "17M", "15M", "12M", "10M", "2M", "430",
+    "160M", "80M",  "40M",  "30M", "20M", "17M", "15M", "12M",  "10M",  "2M",  "430",
     "1.2G", "2.4G", "5.6G", "10G", "24G", "47G", "76G", "122G", "134G", "241G"};
 
 bool ContainsText(std::string_view text, std::string_view part) {

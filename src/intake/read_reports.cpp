@@ -117,8 +117,7 @@ void ReadReportFiles(app::Session& session) {
     }
     progress.ProcessPending();
     session.journal.Line("Разделение отчета " + name + " [" +
-                         (tree && IsSubgroupName(session, sub) ? sub : "") +
-                         "] прошло успешно!");
+                         (tree && IsSubgroupName(session, sub) ? sub : "") + "] прошло успешно!");
 
     const std::string first_own(report->table.Cell(1, ReportCol::kOwnCall));
     std::string call;
@@ -140,8 +139,8 @@ void ReadReportFiles(app::Session& session) {
     }
     session.participants.push_back(call);
     if (reading.callsign && *reading.callsign != first_own) {
-      session.journal.Line("* В отчете " + name + " не соответствует строка " +
-                           kQuotedCallsign + "!");
+      session.journal.Line("* В отчете " + name + " не соответствует строка " + kQuotedCallsign +
+                           "!");
     }
     report->call = call;
     session.reports.push_back(std::move(report));

@@ -31,8 +31,7 @@ std::string ReportNameOf(std::string_view file_name);
 // Renames every file directly in `dir` (and, with `recursive`, in every folder below it)
 // whose extension is `extension` (letter case ignored) to its upper-cased name with the
 // extension ".CBR". A file whose new name is taken stays as it is.
-void RenameExtension(const std::filesystem::path& dir, std::string_view extension,
-                     bool recursive);
+void RenameExtension(const std::filesystem::path& dir, std::string_view extension, bool recursive);
 // Renames every "*.cbr" file of `dir` whose name holds a blank to the name without blanks.
 void RemoveBlanksFromNames(const std::filesystem::path& dir);
 // The "*.cbr" files of a folder, sorted by report name.

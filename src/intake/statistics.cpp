@@ -101,8 +101,8 @@ struct Tally {
   void WriteTo(core::Table& table) const {
     for (std::size_t r = 0; r < entries.size(); ++r) {
       if (counts[r] == 0) continue;
-      table.AppendRow({std::to_string(table.RowCount()), entries[r].name,
-                       std::to_string(counts[r]), calls[r]});
+      table.AppendRow(
+          {std::to_string(table.RowCount()), entries[r].name, std::to_string(counts[r]), calls[r]});
     }
   }
 };

@@ -24,8 +24,7 @@ TEST(RepairContestBytesTest, ReplacesOrInsertsAndKeepsTheRest) {
        "START-OF-LOG: 3.0\r\nCONTEST: TEST-CUP\r\nCONTEST: TEST-CUP\nQSO: 1\r\n"},
       {"inserts as the second line", "START-OF-LOG: 3.0\nCALLSIGN: R1A\n",
        "START-OF-LOG: 3.0\nCONTEST: TEST-CUP\nCALLSIGN: R1A\n"},
-      {"one line without an end", "START-OF-LOG: 3.0",
-       "START-OF-LOG: 3.0\r\nCONTEST: TEST-CUP"},
+      {"one line without an end", "START-OF-LOG: 3.0", "START-OF-LOG: 3.0\r\nCONTEST: TEST-CUP"},
       {"empty file", "", "CONTEST: TEST-CUP\r\n"},
       {"other bytes untouched", "START\r\nNAME: \xC8\xE2\xE0\xED\r\nCONTEST: X\r\n\r\n",
        "START\r\nNAME: \xC8\xE2\xE0\xED\r\nCONTEST: TEST-CUP\r\n\r\n"},
@@ -45,8 +44,8 @@ TEST(RepairContestBytesTest, NameInTheFilesOwnEncoding) {
   const std::string utf16 =
       "\xFF\xFE" + core::FromUtf8("START\r\nCONTEST: X\r\nQSO: 1\r\n", core::Codepage::kUtf16Le);
   EXPECT_EQ(RepairContestBytes(utf16, "TEST-CUP"),
-            "\xFF\xFE" +
-                core::FromUtf8("START\r\nCONTEST: TEST-CUP\r\nQSO: 1\r\n", core::Codepage::kUtf16Le));
+            "\xFF\xFE" + core::FromUtf8("START\r\nCONTEST: TEST-CUP\r\nQSO: 1\r\n",
+                                        core::Codepage::kUtf16Le));
 }
 
 class RepairTest : public test::IntakeTest {};

@@ -16,8 +16,8 @@
 #include "contest/conf_source.h"
 #include "core/files.h"
 #include "core/ini.h"
-#include "core/prompter.h"
 #include "core/progress.h"
+#include "core/prompter.h"
 #include "core/temp_dir.h"
 
 namespace quillmar::intake::test {
@@ -65,9 +65,8 @@ class IntakeTest : public ::testing::Test {
     session_ = std::make_unique<app::Session>(home_.path(), prompter_, progress_);
     contest::ChooseOptions options;
     options.now = std::chrono::sys_days{std::chrono::year{2024} / 3 / 1};
-    session_->contest = contest::ChooseContest(home_.path(), name_cfg_file,
-                                               core::IniFile(home_ / "SOption.ini"), prompter_,
-                                               options);
+    session_->contest = contest::ChooseContest(
+        home_.path(), name_cfg_file, core::IniFile(home_ / "SOption.ini"), prompter_, options);
     prompter_.Clear();
   }
   void WriteSettings(std::string_view text) {
@@ -75,9 +74,7 @@ class IntakeTest : public ::testing::Test {
     ini.SetPath(home_ / "SOption.ini");
     ini.Save();
   }
-  void PutReport(std::string_view name, std::string_view text) {
-    PutBytes(reports_ / name, text);
-  }
+  void PutReport(std::string_view name, std::string_view text) { PutBytes(reports_ / name, text); }
   app::Session& session() { return *session_; }
   const std::vector<std::string>& Journal() const { return session_->journal.Lines(); }
   bool JournalHas(std::string_view line) const {

@@ -25,8 +25,9 @@ class LargeFolderTest : public test::IntakeTest {};
 TEST_F(LargeFolderTest, DISABLED_ThousandReportsOfThousandQsos) {
   constexpr int kReports = 1000;
   constexpr int kQsos = 1000;
-  UseContest({}, "[Podgroup_Contest_TEST-CUP]\nOb_k=2\n1Par0=SO\n1Par2=SINGLE-OP\n"
-                 "2Par0=CW\n2Par4=CW\n");
+  UseContest({},
+             "[Podgroup_Contest_TEST-CUP]\nOb_k=2\n1Par0=SO\n1Par2=SINGLE-OP\n"
+             "2Par0=CW\n2Par4=CW\n");
   for (int i = 0; i < kReports; ++i) {
     std::string call = CallOf(i);
     std::string text = "START-OF-LOG: 3.0\r\nCONTEST: TEST-CUP\r\nCALLSIGN: " + call +
@@ -46,8 +47,8 @@ TEST_F(LargeFolderTest, DISABLED_ThousandReportsOfThousandQsos) {
   auto start = std::chrono::steady_clock::now();
   std::clock_t cpu_start = std::clock();
   ASSERT_EQ(OpenFolder(session(), reports_.path()), OpenStatus::kRead);
-  auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(
-                std::chrono::steady_clock::now() - start)
+  auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() -
+                                                                  start)
                 .count();
   long cpu_ms = static_cast<long>((std::clock() - cpu_start) * 1000 / CLOCKS_PER_SEC);
   EXPECT_EQ(session().reports.size(), static_cast<std::size_t>(kReports));

@@ -28,10 +28,10 @@ TEST_F(ReadReportsTest, FlatFolderLoadsAndListsWhatItCannot) {
   session().settings.duble_load = true;
   PutReport("UA1ABC.cbr", test::Cabrillo("TEST-CUP", "UA1ABC", {Qso("UA1ABC"), Qso("UA1ABC")},
                                          "CREATED-BY: N1MM Logger+\r\n"));
-  PutReport("UA2XYZ.cbr", test::Cabrillo("TEST-CUP", "", {Qso("UA2XYZ")},
-                                         "CREATED-BY: N1MM Logger+\r\n"));
-  PutReport("DUP.cbr", test::Cabrillo("TEST-CUP", "UA1ABC", {Qso("UA1ABC")},
-                                      "CREATED-BY: aLog\r\n"));
+  PutReport("UA2XYZ.cbr",
+            test::Cabrillo("TEST-CUP", "", {Qso("UA2XYZ")}, "CREATED-BY: N1MM Logger+\r\n"));
+  PutReport("DUP.cbr",
+            test::Cabrillo("TEST-CUP", "UA1ABC", {Qso("UA1ABC")}, "CREATED-BY: aLog\r\n"));
   PutReport("EMPTY.cbr", test::Cabrillo("TEST-CUP", "", {}));
   PutReport("MISM.cbr", test::Cabrillo("TEST-CUP", "R1AA", {Qso("R1AB")}));
   PutReport("WRONG.cbr", test::Cabrillo("OTHER", "R2AA", {Qso("R2AA")}));
@@ -39,8 +39,8 @@ TEST_F(ReadReportsTest, FlatFolderLoadsAndListsWhatItCannot) {
 
   EXPECT_EQ(OpenFolder(session(), reports_.path()), OpenStatus::kRead);
   app::Session& s = session();
-  EXPECT_THAT(s.report_files, ElementsAre("BAD", "DUP", "EMPTY", "MISM", "UA1ABC", "UA2XYZ",
-                                          "WRONG"));
+  EXPECT_THAT(s.report_files,
+              ElementsAre("BAD", "DUP", "EMPTY", "MISM", "UA1ABC", "UA2XYZ", "WRONG"));
   EXPECT_THAT(s.participants, ElementsAre("UA1ABC", "", "R1AA", "UA1ABC", "UA2XYZ"));
   EXPECT_THAT(s.not_loaded, ElementsAre("BAD", "WRONG"));
   EXPECT_EQ(s.to_judge, 5);
@@ -144,7 +144,8 @@ TEST_F(ReadReportsTest, FolderTreeKeepsDistributionRowsInStepWithParticipants) {
   EXPECT_EQ(s.reports[1]->subfolder, "SO");
   EXPECT_TRUE(JournalHas("Отчет C [подгруппа: MO] не соответствует формату ЕРМАК!"));
   EXPECT_TRUE(JournalHas("Отчет E [MO] невозможно прочитать! Файл не найден."));
-  EXPECT_TRUE(JournalHas("Отчет B [SO] не соответствует данным соревнованиям! Строка \"CONTEST: \""));
+  EXPECT_TRUE(
+      JournalHas("Отчет B [SO] не соответствует данным соревнованиям! Строка \"CONTEST: \""));
   EXPECT_TRUE(JournalHas("Разделение отчета A [SO] прошло успешно!"));
   EXPECT_FALSE(JournalHas("Распределение участников по подгруппам..."));
   EXPECT_FALSE(s.commands.check_reports);

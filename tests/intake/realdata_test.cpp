@@ -17,9 +17,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-fs::path RealSet(std::string_view name) {
-  return fs::path(QLM_REALDATA) / "cabrillo" / name;
-}
+fs::path RealSet(std::string_view name) { return fs::path(QLM_REALDATA) / "cabrillo" / name; }
 
 struct RealSetCase {
   const char* folder;
@@ -31,10 +29,9 @@ class RealDataTest : public test::IntakeTest {
  protected:
   // Copies the set's files (not its sub-folders) into the report folder and opens it.
   void OpenCopy(const RealSetCase& c) {
-    UseContest(c.contest,
-               "[Podgroup_Contest_" + c.contest.cbr +
-                   "]\nOb_k=2\n1Par0=SO\n1Par2=SINGLE-OP\n2Par0=CW\n2Par4=CW\n"
-                   "[Nastr_Ob]\nTip_otchetow=1\n");
+    UseContest(c.contest, "[Podgroup_Contest_" + c.contest.cbr +
+                              "]\nOb_k=2\n1Par0=SO\n1Par2=SINGLE-OP\n2Par0=CW\n2Par4=CW\n"
+                              "[Nastr_Ob]\nTip_otchetow=1\n");
     for (const auto& e : fs::directory_iterator(reports_.path())) fs::remove_all(e.path());
     for (const auto& e : fs::directory_iterator(RealSet(c.folder))) {
       if (e.is_regular_file()) fs::copy_file(e.path(), reports_.path() / e.path().filename());
@@ -70,9 +67,8 @@ TEST_F(RealDataTest, SameContestSets) {
     EXPECT_EQ(s.reports.size() + s.not_loaded.size(), s.report_files.size());
     EXPECT_GE(s.reports.size(), c.min_loaded);
     std::cout << c.folder << ": " << s.report_files.size() << " reports, " << s.reports.size()
-              << " loaded, " << s.not_loaded.size() << " not loaded, "
-              << s.skipped_files.size() << " skipped files, "
-              << s.stat_countries.DataRowCount() << " countries\n";
+              << " loaded, " << s.not_loaded.size() << " not loaded, " << s.skipped_files.size()
+              << " skipped files, " << s.stat_countries.DataRowCount() << " countries\n";
     for (const std::string& name : s.not_loaded) {
       auto reason = std::find_if(Journal().begin(), Journal().end(), [&](const std::string& l) {
         return l.starts_with("Отчет " + name + " ");
@@ -99,7 +95,8 @@ TEST(RealDataSweepTest, EveryReportReadsAgainstItsOwnContestLine) {
     std::string text = core::ReadTextFile(e.path());
     std::string contest_name;
     for (std::string_view line : LineViews(text)) {
-      if (line.starts_with("CONTEST: ")) contest_name = std::string(TrimRightBlanks(line.substr(9)));
+      if (line.starts_with("CONTEST: "))
+        contest_name = std::string(TrimRightBlanks(line.substr(9)));
     }
     if (contest_name.empty()) {
       ++no_contest;

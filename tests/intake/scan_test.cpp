@@ -50,11 +50,12 @@ TEST_F(ScanTest, RenamesListsSortedAndSkips) {
   EXPECT_EQ(s.report_sources[3].path, reports_ / "R1A.cbr");
   EXPECT_EQ(s.to_judge, 6);
   EXPECT_TRUE(s.filter_configured);
-  EXPECT_THAT(s.skipped_files, UnorderedElementsAre("dup.log", "filtr.ini", "keep.LOG.bak",
-                                                    "deep.edi"));
+  EXPECT_THAT(s.skipped_files,
+              UnorderedElementsAre("dup.log", "filtr.ini", "keep.LOG.bak", "deep.edi"));
   EXPECT_EQ(test::GetBytes(reports_ / "DUP.cbr"), "h");
   EXPECT_EQ(test::GetBytes(reports_ / "UA1ABC.CBR"), "a");
-  EXPECT_TRUE(JournalHas("Выбор директории, сканирование выбранной папки, поиск отчетов Cabrillo..."));
+  EXPECT_TRUE(
+      JournalHas("Выбор директории, сканирование выбранной папки, поиск отчетов Cabrillo..."));
 }
 
 TEST_F(ScanTest, OnlyTheFolderItselfInAFlatFolder) {

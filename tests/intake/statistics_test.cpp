@@ -63,7 +63,8 @@ TEST_F(StatisticsTest, CountsCountriesAndRegions) {
   // by the loose pass over one-letter prefixes.
   EXPECT_THAT(s.stat_countries.Row(2),
               ElementsAre("2", "European Russia", "3", "UA2ABC, R7XX, UA1AB"));
-  EXPECT_THAT(s.stat_countries.Row(3), ElementsAre("3", "European Russia [#Sub Moscow]", "1", "R3ABC"));
+  EXPECT_THAT(s.stat_countries.Row(3),
+              ElementsAre("3", "European Russia [#Sub Moscow]", "1", "R3ABC"));
   EXPECT_THAT(s.stat_countries.Row(4), ElementsAre("4", "Kaliningrad", "1", "UA2ABC"));
   ASSERT_EQ(s.stat_regions.RowCount(), 3u);
   EXPECT_THAT(s.stat_regions.Row(0), ElementsAre("№", "Область", "Кол-во", "Позывные"));
@@ -73,10 +74,10 @@ TEST_F(StatisticsTest, CountsCountriesAndRegions) {
   ASSERT_EQ(s.team_regions.RowCount(), 3u);
   EXPECT_THAT(s.team_regions.Row(2), ElementsAre("", "St. Petersburg", "R1A"));
 
-  EXPECT_THAT(Journal(), ElementsAre("Формирование статистики...",
-                                     "*Область [RUS] для UA2ABC не определена!",
-                                     "*Область [RUS] для R7XX не определена!",
-                                     "Страна для ZZ1A не определена!", "Статистика сформирована."));
+  EXPECT_THAT(Journal(),
+              ElementsAre("Формирование статистики...", "*Область [RUS] для UA2ABC не определена!",
+                          "*Область [RUS] для R7XX не определена!",
+                          "Страна для ZZ1A не определена!", "Статистика сформирована."));
 
   struct Area {
     const char* call;
@@ -130,8 +131,8 @@ TEST_F(StatisticsTest, RealCountryFile) {
   PutDat("wl_cty.dat", cty);
   PutDat("cty_rus.dat", test::Fixture("DAT/cty_rus.dat"));
   app::Session& s = session();
-  s.participants = {"DL5XL", "PA3GPX", "ON9TT", "OK2NO", "SP7OGP", "GW4OKT", "F6JOE", "K1LZ",
-                    "R3ABC", "UA9XX", "LZ1KDP"};
+  s.participants = {"DL5XL", "PA3GPX", "ON9TT", "OK2NO", "SP7OGP", "GW4OKT",
+                    "F6JOE", "K1LZ",   "R3ABC", "UA9XX", "LZ1KDP"};
   ASSERT_TRUE(BuildStatistics(s));
   for (const auto& line : Journal()) EXPECT_THAT(line, ::testing::Not(HasSubstr("Страна для")));
   EXPECT_EQ(FindCallArea(s, 0, "PA3GPX"), "Netherlands");
