@@ -8,6 +8,7 @@
 
 #include "app/settings.h"
 #include "cli/commands.h"
+#include "cli/common.h"
 #include "contest/choose.h"
 #include "contest/conf_source.h"
 #include "contest/contest_list.h"
@@ -24,34 +25,6 @@ namespace fs = std::filesystem;
 using contest::ConfKey;
 using contest::ValueType;
 using nlohmann::ordered_json;
-
-// Messages of a stage go to standard error; qlm asks no questions here.
-class StderrPrompter : public core::Prompter {
- public:
-  void Message(const std::string& title, const std::string& text, core::MessageIcon) override {
-    std::cerr << "qlm: " << title << ": " << text << '\n';
-  }
-  bool Ask(const std::string& title, const std::string& text) override {
-    std::cerr << "qlm: " << title << ": " << text << " (no)\n";
-    return false;
-  }
-};
-
-fs::path ResolveHome(const std::string& option) {
-  fs::path home;
-  if (!option.empty()) {
-    home = option;
-  } else if (const char* env = std::getenv("QUILLMAR_HOME"); env && *env) {
-    home = env;
-  } else if (const char* user = std::getenv("HOME"); user && *user) {
-    home = fs::path(user) / ".local/share/quillmar";
-  }
-  std::error_code ec;
-  if (home.empty() || !fs::is_directory(home, ec)) {
-    throw CommandError(home.string() + ": no such program folder");
-  }
-  return home;
-}
 
 std::string ValueText(const contest::ContestConfig& c, const contest::KeyDef& d) {
   switch (d.type) {
@@ -243,7 +216,7 @@ void AddContestVerbs(CLI::App& app) {
   auto* list = cmd->add_subcommand("list", "List the contests as the contest menu does");
   list->add_option("--home", *list_home, "Program folder");
   list->callback([list_home] {
-    fs::path home = ResolveHome(*list_home);
+    fs::path home = ProgramFolder(*list_home);
     try {
       for (const auto& e : contest::ListContests(home)) {
         std::cout << e.contest_name << '\t' << e.name_cfg_file << '\t' << e.contest_name_cbr
@@ -264,31 +237,15 @@ void AddContestVerbs(CLI::App& app) {
   show->add_option("--contest", show_opt->contest, "Contest_name_cbr or .conf name")->required();
   show->add_flag("--json", show_opt->json, "Print one JSON object");
   show->callback([show_opt] {
-    fs::path home = ResolveHome(show_opt->home);
-    try {
-      auto entries = contest::ListContests(home);
-      auto index = contest::FindContest(entries, show_opt->contest);
-      if (!index) throw CommandError(show_opt->contest + ": no such contest in " + home.string());
-      core::IniFile ini(core::ResolveNoCase(home, app::kSettingsFileName));
-      auto settings = app::ProgramSettings::LoadFrom(ini);
-      contest::ChooseOptions options;
-      options.remember_last = settings.dr_options1;
-      options.open_method = settings.metod_open_otchet;
-      StderrPrompter prompter;
-      // Only shown: LastContest is not written back.
-      auto setup = contest::ChooseContest(home, entries[*index].name_cfg_file, ini, prompter,
-                                          options);
-      if (show_opt->json) {
-        std::cout << SetupJson(setup).dump(2) << '\n';
-      } else {
-        PrintSetup(std::cout, setup);
-      }
-    } catch (const contest::ConfFormatError& e) {
-      throw CommandError(e.path().string() + ": " + e.what());
-    } catch (const core::FileError& e) {
-      throw CommandError(e.what());
-    } catch (const contest::DatesError& e) {
-      throw CommandError(e.what());
+    fs::path home = ProgramFolder(show_opt->home);
+    StderrPrompter prompter;
+    auto settings = app::ProgramSettings::Load(home);
+    // Only shown: LastContest is not written back.
+    auto setup = ChooseContestByName(home, show_opt->contest, settings, prompter);
+    if (show_opt->json) {
+      std::cout << SetupJson(setup).dump(2) << '\n';
+    } else {
+      PrintSetup(std::cout, setup);
     }
   });
 }

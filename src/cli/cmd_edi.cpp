@@ -8,6 +8,7 @@
 #include "app/session.h"
 #include "app/settings.h"
 #include "cli/commands.h"
+#include "cli/common.h"
 #include "contest/choose.h"
 #include "contest/contest_list.h"
 #include "convert/edi_converter.h"
@@ -20,44 +21,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// Messages go to standard error. The converter's own message is the reason qlm gives when
-// it stops, so it is kept for that instead of being printed twice.
-class EdiPrompter : public core::Prompter {
- public:
-  void Message(const std::string& title, const std::string& text, core::MessageIcon) override {
-    std::string line = title + ": " + text;
-    if (title == convert::kConvertTitle) {
-      last_ = line;
-    } else {
-      std::cerr << "qlm: " << line << '\n';
-    }
-  }
-  bool Ask(const std::string& title, const std::string& text) override {
-    std::cerr << "qlm: " << title << ": " << text << " (no)\n";
-    return false;
-  }
-  const std::string& last() const { return last_; }
-
- private:
-  std::string last_;
-};
-
-fs::path ProgramFolder(const std::string& option) {
-  fs::path home;
-  if (!option.empty()) {
-    home = option;
-  } else if (const char* env = std::getenv("QUILLMAR_HOME"); env && *env) {
-    home = env;
-  } else if (const char* user = std::getenv("HOME"); user && *user) {
-    home = fs::path(user) / ".local/share/quillmar";
-  }
-  std::error_code ec;
-  if (home.empty() || !fs::is_directory(home, ec)) {
-    throw CommandError(home.string() + ": no such program folder");
-  }
-  return home;
-}
-
 struct EdiOptions {
   std::string home;
   std::string contest;
@@ -69,26 +32,12 @@ struct EdiOptions {
 
 void RunConvert(const EdiOptions& opt) {
   fs::path home = ProgramFolder(opt.home);
-  EdiPrompter prompter;
+  // The converter's own message is the reason qlm gives when it stops, so it is kept for
+  // that instead of being printed twice.
+  StderrPrompter prompter(false, convert::kConvertTitle);
   core::Progress progress;
   app::Session session(home, prompter, progress);
-  try {
-    auto entries = contest::ListContests(home);
-    auto index = contest::FindContest(entries, opt.contest);
-    if (!index) throw CommandError(opt.contest + ": no such contest in " + home.string());
-    core::IniFile ini(core::ResolveNoCase(home, app::kSettingsFileName));
-    contest::ChooseOptions options;
-    options.remember_last = false;
-    options.open_method = session.settings.metod_open_otchet;
-    session.contest =
-        contest::ChooseContest(home, entries[*index].name_cfg_file, ini, prompter, options);
-  } catch (const contest::ConfFormatError& e) {
-    throw CommandError(e.path().string() + ": " + e.what());
-  } catch (const core::FileError& e) {
-    throw CommandError(e.what());
-  } catch (const contest::DatesError& e) {
-    throw CommandError(e.what());
-  }
+  session.contest = ChooseContestByName(home, opt.contest, session.settings, prompter);
   if (!opt.quiet) {
     session.journal.SetListener([](const std::string& line) { std::cout << line << '\n'; });
   }
@@ -97,7 +46,7 @@ void RunConvert(const EdiOptions& opt) {
   if (!convert::OpenEdiFolder(session, converter, opt.source, opt.newest,
                               session.settings.auto_edi_convert_maska) ||
       !convert::ConvertEdiFiles(session, converter, opt.source, opt.destination)) {
-    throw CommandError(prompter.last());
+    throw CommandError(prompter.kept());
   }
   const core::Table& table = converter.table();
   for (std::size_t row = 1; row < table.RowCount(); ++row) {

@@ -19,5 +19,6 @@ struct CommandError : std::runtime_error {
 void AddTextCommands(CLI::App& app, Context& ctx);      // text detect
 void AddRefdataCommands(CLI::App& app, Context& ctx);   // call, qrb, prefix build
 void AddConfCommands(CLI::App& app, Context& ctx);      // conf build/dump, contest list/show
+void AddEdiCommands(CLI::App& app, Context& ctx);       // edi convert
 
 }  // namespace quillmar::cli

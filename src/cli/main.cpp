@@ -14,6 +14,7 @@ int main(int argc, char** argv) {
   AddTextCommands(app, ctx);
   AddRefdataCommands(app, ctx);
   AddConfCommands(app, ctx);
+  AddEdiCommands(app, ctx);
   try {
     app.parse(argc, argv);
   } catch (const CLI::ParseError& e) {

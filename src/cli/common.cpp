@@ -1,0 +1,109 @@
+#include "cli/common.h"
+
+#include <cstdlib>
+#include <iostream>
+
+#include "cli/commands.h"
+#include "contest/contest_list.h"
+#include "contest/data_file.h"
+#include "core/files.h"
+
+namespace quillmar::cli {
+
+namespace fs = std::filesystem;
+
+void StderrPrompter::Message(const std::string& title, const std::string& text,
+                             core::MessageIcon icon) {
+  if (icon == core::MessageIcon::kError) ++errors_;
+  if (!keep_title_.empty() && title == keep_title_) {
+    kept_ = title + ": " + text;
+    return;
+  }
+  std::cerr << "qlm: " << title << ": " << text << '\n';
+}
+
+bool StderrPrompter::Ask(const std::string& title, const std::string& text) {
+  std::cerr << "qlm: " << title << ": " << text << (answer_ ? " (yes)\n" : " (no)\n");
+  return answer_;
+}
+
+namespace {
+
+// The installed defaults, or the ones in the source tree when qlm runs from a build folder.
+fs::path DefaultsFolder() {
+  std::error_code ec;
+  for (const char* dir : {QUILLMAR_SHARE_DIR, QUILLMAR_SOURCE_SHARE_DIR}) {
+    if (fs::is_directory(dir, ec)) return dir;
+  }
+  return {};
+}
+
+void FillFromDefaults(const fs::path& home) {
+  fs::path defaults = DefaultsFolder();
+  if (defaults.empty()) return;
+  std::error_code ec;
+  for (auto it = fs::recursive_directory_iterator(defaults, ec);
+       !ec && it != fs::recursive_directory_iterator(); it.increment(ec)) {
+    fs::path target = home / fs::relative(it->path(), defaults, ec);
+    if (it->is_directory(ec)) {
+      fs::create_directories(target, ec);
+    } else if (!fs::exists(target, ec)) {
+      fs::copy_file(it->path(), target, ec);
+    }
+  }
+}
+
+}  // namespace
+
+fs::path ProgramFolder(const std::string& option) {
+  fs::path home;
+  if (!option.empty()) {
+    home = option;
+  } else if (const char* env = std::getenv("QUILLMAR_HOME"); env && *env) {
+    home = env;
+  } else if (const char* user = std::getenv("HOME"); user && *user) {
+    home = fs::path(user) / ".local/share/quillmar";
+  }
+  if (home.empty()) throw CommandError("no program folder: give --home or set QUILLMAR_HOME");
+  std::error_code ec;
+  if (fs::exists(home, ec) && !fs::is_directory(home, ec)) {
+    throw CommandError(home.string() + ": not a folder");
+  }
+  if (!fs::exists(home, ec)) {
+    fs::create_directories(home, ec);
+    if (ec) throw CommandError(home.string() + ": cannot create the program folder: " + ec.message());
+    FillFromDefaults(home);
+  }
+  return home;
+}
+
+contest::ContestSetup ChooseContestByName(const fs::path& home, const std::string& name,
+                                          const app::ProgramSettings& settings,
+                                          core::Prompter& prompter) {
+  try {
+    auto entries = contest::ListContests(home);
+    auto index = contest::FindContest(entries, name);
+    if (!index) throw CommandError(name + ": no such contest in " + (home / "CONF").string());
+    // The menu opens CONF/<Name_cfg_file before ".cfg">.conf; a container saved under
+    // another name would silently give an empty contest, so say so instead.
+    const std::string& hint = entries[*index].name_cfg_file;
+    std::string base = hint.substr(0, hint.find(".cfg"));
+    if (!core::FindNoCase(home / "CONF", base + ".conf")) {
+      throw CommandError(name + ": Name_cfg_file is \"" + hint + "\" but CONF/" + base +
+                         ".conf does not exist (name the container after it)");
+    }
+    core::IniFile ini(core::ResolveNoCase(home, app::kSettingsFileName));
+    contest::ChooseOptions options;
+    options.remember_last = false;
+    options.open_method = settings.metod_open_otchet;
+    return contest::ChooseContest(home, hint, ini, prompter, options);
+  } catch (const contest::ConfFormatError& e) {
+    throw CommandError(e.path().string() + ": " + e.what());
+  } catch (const core::FileError& e) {
+    throw CommandError(e.what());
+  } catch (const contest::DatesError& e) {
+    throw CommandError(e.what());
+  }
+}
+
+}  // namespace quillmar::cli

@@ -1,0 +1,48 @@
+#pragma once
+// What several qlm verbs share: the program folder, messages on standard error, and
+// choosing a contest by name the way the contest menu does.
+
+#include <filesystem>
+#include <string>
+#include <string_view>
+
+#include "app/session.h"
+#include "contest/choose.h"
+#include "core/ini.h"
+#include "core/prompter.h"
+
+namespace quillmar::cli {
+
+// Messages go to standard error prefixed with "qlm: "; questions are answered with a fixed
+// answer (qlm's --yes). The last message of `keep_title` is kept instead of printed, so a
+// verb can give it as its one-line reason when it stops.
+class StderrPrompter : public core::Prompter {
+ public:
+  explicit StderrPrompter(bool answer = false, std::string_view keep_title = {})
+      : answer_(answer), keep_title_(keep_title) {}
+  void Message(const std::string& title, const std::string& text, core::MessageIcon icon) override;
+  bool Ask(const std::string& title, const std::string& text) override;
+  const std::string& kept() const { return kept_; }
+  int errors() const { return errors_; }
+
+ private:
+  bool answer_;
+  std::string keep_title_;
+  std::string kept_;
+  int errors_ = 0;
+};
+
+// The program folder: --home, else $QUILLMAR_HOME, else ~/.local/share/quillmar. A folder
+// that does not exist yet is created and filled from the installed defaults (nothing that
+// is already there is overwritten). Throws CommandError when it cannot be had.
+std::filesystem::path ProgramFolder(const std::string& option);
+
+// Chooses the contest whose Contest_name_cbr (or .conf file name) is `name`, as the contest
+// menu does, and returns it. LastContest is not written back. Throws CommandError with a
+// one-line reason for an unknown name, a missing or damaged container or bad dates.
+contest::ContestSetup ChooseContestByName(const std::filesystem::path& home,
+                                          const std::string& name,
+                                          const app::ProgramSettings& settings,
+                                          core::Prompter& prompter);
+
+}  // namespace quillmar::cli
