@@ -142,7 +142,8 @@ class World {
   // table and the row editors from the placements (flat folder).
   void Distribute() {
     core::IniFile ini(home() / app::kSettingsFileName);
-    contest::StoreSubgroups(ini, kContest, session.contest->subgroups);
+    contest::StoreSubgroups(ini, config().Text(ConfKey::kContest_name_cbr),
+                            session.contest->subgroups);
     ini.Save();
     const core::Table& defs = session.contest->subgroups;
     session.distribution.SetRowCount(1);

@@ -4,6 +4,7 @@
 
 #include <fstream>
 
+#include "refdata/locator.h"
 #include "results_fixture.h"
 #include "scoring/results_names.h"
 
@@ -251,6 +252,45 @@ TEST(ResultPointsTest, AListenerScoresHeardQsosAndNoMultipliers) {
   EXPECT_EQ(w.Column("SWL", ResultColumn::kConfirmedPoints), V{"4"});
   EXPECT_EQ(w.Column("SWL", ResultColumn::kConfirmedMult), V{"0"});
   EXPECT_EQ(w.Column("SWL", ResultColumn::kResult), V{"4"});
+}
+
+TEST(ResultNamesTest, TheHardWiredContestShowsTheCategory) {
+  World w;
+  w.config().SetText(ConfKey::kContest_name_cbr, "R4F-PENZA-DAY");
+  w.AddSubgroup("SOAB");
+  w.AddReport("UA4F", Log(1, 0));
+  w.Report(0).header_lines = {"NAME: Ivanov, field day"};
+  w.AddReport("UA4G", Log(1, 0));
+  w.Build();
+  EXPECT_EQ(w.Column("SOAB", ResultColumn::kNames), (V{"Ivanov, field day [FIELD]", " []"}));
+}
+
+TEST(ResultBuildTest, LongestDistancePerBand) {
+  World w;
+  w.config().SetInt(ConfKey::kContestPodsOchki, 1);
+  w.config().SetBool(ConfKey::kQTHLocDopolnKontrNumb, true);
+  w.session.settings.qrb_max_korr = true;
+  w.AddSubgroup("SOAB");
+  auto qso = [](const char* call, const char* own_loc, const char* loc) {
+    Q q;
+    q.call = call;
+    q.band = "144";
+    q.sent_exch = own_loc;
+    q.rcvd_exch = loc;
+    return q;
+  };
+  w.AddReport("UA1A", {qso("UA2B", "KO85LL", "KO95LL"), qso("UA3C", "KO85LL", "LO05LL")});
+  ResultBuild build = w.Build();
+  const auto km =
+      std::to_string(refdata::RoundedKm(refdata::LocatorQrb("KO85LL", "LO05LL").distance_km));
+  EXPECT_EQ(build.max_qrb_lines,
+            (V{"Max QRB (расстояние): QSO провели: UA1A - UA3C, (QTH локаторы: KO85LL/LO05LL "
+               "соответственно) = " +
+                   km + " км, на диапазоне 144 МГц.",
+               "-------------------------------------------------"}));
+
+  w.session.settings.qrb_max_korr = false;
+  EXPECT_EQ(BuildResultTables(w.session).max_qrb_lines, V{});
 }
 
 }  // namespace
