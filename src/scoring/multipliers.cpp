@@ -24,14 +24,14 @@ using app::ReportCol;
 using contest::ConfKey;
 
 struct Types {
-  bool raport = false;  // 2
+  bool raport = false;      // 2
   bool call_table = false;  // 3
-  bool exchange = false;  // 4
-  bool call = false;  // 5
-  bool prefix = false;  // 6
-  bool area = false;  // 7
-  bool foreign = false;  // 8
-  bool country = false;  // 9
+  bool exchange = false;    // 4
+  bool call = false;        // 5
+  bool prefix = false;      // 6
+  bool area = false;        // 7
+  bool foreign = false;     // 8
+  bool country = false;     // 9
 };
 
 struct Setup {
@@ -63,8 +63,8 @@ Setup ReadSetup(const contest::ContestConfig& c) {
 
 // The keys of one segment seen so far, each behind its split.
 struct SeenKeys {
-  std::unordered_set<std::string> raport, raport_groups, call_table, exchange, call, prefix,
-      area, foreign, country;
+  std::unordered_set<std::string> raport, raport_groups, call_table, exchange, call, prefix, area,
+      foreign, country;
   void Clear() { *this = SeenKeys(); }
 };
 

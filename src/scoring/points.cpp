@@ -3,7 +3,6 @@
 
 #include "scoring/points.h"
 
-#include <cmath>
 #include <cstdint>
 #include <stdexcept>
 #include <string>
@@ -103,8 +102,7 @@ class PointsPass {
 
   void Fail(std::size_t row, bool additional) {
     std::string text = "Ошибка (в отчете \"" + call_ + "\", QSO: " + std::to_string(row) +
-                       (additional ? ") при пересчете допол. очков."
-                                   : ") при пересчете очков.") +
+                       (additional ? ") при пересчете допол. очков." : ") при пересчете очков.") +
                        " Возможно отчет не соответствует выбранным соревнованиям!";
     ctx_.session().prompter().Message(std::string(kPointsErrorCaption), text,
                                       core::MessageIcon::kError);
@@ -131,8 +129,8 @@ class PointsPass {
     return own_valid && their_valid;
   }
 
-  void Record(std::size_t row, const std::string& own, const std::string& their,
-              std::int64_t km, int band) {
+  void Record(std::size_t row, const std::string& own, const std::string& their, std::int64_t km,
+              int band) {
     if (pass_ == Pass::kClaimed || !ctx_.collect_qrb()) return;
     ctx_.qrb_records().Add({std::string(Cell(row, ReportCol::kOwnCall)),
                             std::string(Cell(row, ReportCol::kCall)), own, their, km, band});
@@ -140,7 +138,8 @@ class PointsPass {
 
   void RunRule() {
     switch (static_cast<PointsRule>(config_.Int(ConfKey::kContestPodsOchki))) {
-      case PointsRule::kFixed: return Fixed();
+      case PointsRule::kFixed:
+        return Fixed();
       case PointsRule::kDistance:
         if (exchanges_ && config_.Bool(ConfKey::kQTHLocDopolnKontrNumb)) Distance();
         return;
@@ -153,12 +152,18 @@ class PointsPass {
       case PointsRule::kTwoBandDistance:
         if (exchanges_) TwoBandDistance();
         return;
-      case PointsRule::kZones: return Zones();
-      case PointsRule::kCountryTable: return CountryTable();
-      case PointsRule::kDistanceTable: return DistanceTable();
-      case PointsRule::kBandModeTable: return BandModeTable();
-      case PointsRule::kCallLists: return CallLists();
-      case PointsRule::kNone: return;
+      case PointsRule::kZones:
+        return Zones();
+      case PointsRule::kCountryTable:
+        return CountryTable();
+      case PointsRule::kDistanceTable:
+        return DistanceTable();
+      case PointsRule::kBandModeTable:
+        return BandModeTable();
+      case PointsRule::kCallLists:
+        return CallLists();
+      case PointsRule::kNone:
+        return;
     }
   }
 
@@ -287,9 +292,9 @@ class PointsPass {
     EachRow(false, [&](std::size_t row) {
       if (!TakesPart(row)) return;
       const int band = BandOf(Cell(row, ReportCol::kBand));
-      const double p = QrbTablePoints(ctx_, Cell(row, ReportCol::kSentExch),
-                                      Cell(row, ReportCol::kRcvdExch), band,
-                                      Cell(row, ReportCol::kMode));
+      const double p =
+          QrbTablePoints(ctx_, Cell(row, ReportCol::kSentExch), Cell(row, ReportCol::kRcvdExch),
+                         band, Cell(row, ReportCol::kMode));
       Add(row, p, core::FormatNumber(p));
       std::string own, their;
       if (Locators(row, own, their)) {
@@ -302,8 +307,8 @@ class PointsPass {
   void BandModeTable() {
     EachRow(false, [&](std::size_t row) {
       if (!TakesPart(row)) return;
-      const int p = BandModePoints(ctx_, BandOf(Cell(row, ReportCol::kBand)),
-                                   Cell(row, ReportCol::kMode));
+      const int p =
+          BandModePoints(ctx_, BandOf(Cell(row, ReportCol::kBand)), Cell(row, ReportCol::kMode));
       Add(row, p, std::to_string(p));
     });
   }

@@ -22,7 +22,7 @@ namespace quillmar::scoring {
 // The Contest_name_cbr whose scoring is hard-wired.
 inline constexpr std::string_view kHardWiredContest = "R4F-PENZA-DAY";
 
-// The message caption and the two message texts (without the call and row).
+// The caption of the message about a QSO that cannot be scored.
 inline constexpr std::string_view kPointsErrorCaption = "Ошибка пересчета очков";
 
 // Total of the claimed pass over report `report_index` (participant-list order): every QSO
@@ -45,8 +45,7 @@ std::string CountedPoints(ScoringContext& ctx, std::size_t report_index, Pass pa
 //     always; with it, only a participant whose own report confirms ("+"/"++") at least
 //     Och (Mnov) distinct correspondents;
 //   kClaimed: always.
-bool IsCountedCorrespondent(ScoringContext& ctx, CreditKind kind, std::string_view call,
-                            Pass pass);
+bool IsCountedCorrespondent(ScoringContext& ctx, CreditKind kind, std::string_view call, Pass pass);
 
 // Rule 6, the country table SGOchki: CalStrOchki when the correspondent's call contains
 // CalStr; otherwise the points of the last "DXCC" row whose same/different country and

@@ -35,8 +35,8 @@ double DecimalCell(std::string_view text) {
 // The four "+" cells of a country-table row as a pattern such as "1010".
 std::string RelationPattern(const core::Table& table, std::size_t row) {
   std::string pattern;
-  for (DxccCol col : {DxccCol::kSameCountry, DxccCol::kOtherCountry, DxccCol::kSameGroup,
-                      DxccCol::kOtherGroup}) {
+  for (DxccCol col :
+       {DxccCol::kSameCountry, DxccCol::kOtherCountry, DxccCol::kSameGroup, DxccCol::kOtherGroup}) {
     pattern += table.Cell(row, col) == "+" ? '1' : '0';
   }
   return pattern;
@@ -80,7 +80,8 @@ int DxccLookup(ScoringContext& ctx, std::string_view own_call, std::string_view 
 double QrbLookup(const ScoringContext& ctx, std::string own, std::string their, int band,
                  std::string_view mode) {
   if (!refdata::IsQthLocator(own) || !refdata::IsQthLocator(their)) return 0;
-  const auto km = static_cast<double>(refdata::RoundedKm(refdata::LocatorQrb(own, their).distance_km));
+  const auto km =
+      static_cast<double>(refdata::RoundedKm(refdata::LocatorQrb(own, their).distance_km));
   const bool equal = own == their;
   const contest::ContestConfig& config = ctx.config();
   if (config.Bool(ConfKey::kContestPodsOchki_Dopoln_QRBw) && equal) {
@@ -151,8 +152,7 @@ void AppendPrefixLine(std::string& list, std::string_view line) {
   list.erase(0, start);
 }
 
-std::vector<std::string> EntryTokens(const contest::ContestConfig& config,
-                                     std::string_view entry) {
+std::vector<std::string> EntryTokens(const contest::ContestConfig& config, std::string_view entry) {
   const core::Table& entries = config.Table(ConfTable::kSG_CTY);
   const std::size_t row = entries.FindInColumn(static_cast<std::size_t>(CtyEntryCol::kName), entry);
   if (row == core::Table::npos) return {};
@@ -172,8 +172,7 @@ std::vector<std::string> EntryTokens(const contest::ContestConfig& config,
 constexpr ConfKey kListSwitch[] = {ConfKey::kBoolCBDBE1, ConfKey::kBoolCBDBE2,
                                    ConfKey::kBoolCBDBE3};
 constexpr ConfKey kListEntry[] = {ConfKey::kCBDBE1, ConfKey::kCBDBE2, ConfKey::kCBDBE3};
-constexpr ConfKey kListValue[] = {ConfKey::kCBDBE1_Zn, ConfKey::kCBDBE2_Zn,
-                                  ConfKey::kCBDBE3_Zn};
+constexpr ConfKey kListValue[] = {ConfKey::kCBDBE1_Zn, ConfKey::kCBDBE2_Zn, ConfKey::kCBDBE3_Zn};
 
 // The tokens of the three lists; empty when an entry's line number cannot be read, which
 // makes every call score 0.

@@ -66,8 +66,7 @@ void QrbRecordTable::Clear() {
 ScoringContext::ScoringContext(app::Session& session)
     : ScoringContext(session, ProgramParser(session)) {}
 
-ScoringContext::ScoringContext(app::Session& session,
-                               std::unique_ptr<refdata::TCallParser> parser)
+ScoringContext::ScoringContext(app::Session& session, std::unique_ptr<refdata::TCallParser> parser)
     : session_(&session), parser_(std::move(parser)) {
   if (!session.contest) throw std::logic_error("scoring needs a chosen contest");
   config_ = &session.contest->config;
@@ -151,8 +150,7 @@ const std::string& ScoringContext::Area(AreaMode mode, std::string_view call) {
   return memo.emplace(std::move(key), std::move(area)).first->second;
 }
 
-void ScoringContext::SetAreaLookup(
-    std::function<std::string(AreaMode, std::string_view)> lookup) {
+void ScoringContext::SetAreaLookup(std::function<std::string(AreaMode, std::string_view)> lookup) {
   area_lookup_ = std::move(lookup);
   for (auto& memo : areas_) memo.clear();
 }

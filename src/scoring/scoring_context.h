@@ -87,11 +87,11 @@ class QrbRecordTable {
 
 // The values of a call's last prefix-list hit that scoring reads (all empty without a hit).
 struct CallFacts {
-  std::string name;     // Name
-  std::string zone5;    // Zone5
-  std::string zone6;    // Zone6
-  std::string group7;   // Group7
-  std::string adif;     // Adif
+  std::string name;    // Name
+  std::string zone5;   // Zone5
+  std::string zone6;   // Zone6
+  std::string group7;  // Group7
+  std::string adif;    // Adif
 };
 
 // Marks as the passes read them.

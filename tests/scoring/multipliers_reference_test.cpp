@@ -106,8 +106,8 @@ class LiteralCount {
   }
 
   std::string First(std::string_view text) const {
-    return core::CharLeft(text, static_cast<std::size_t>(
-                                    std::max(0, c_.Int(ConfKey::kContestMnovitely6_KolSym))));
+    return core::CharLeft(
+        text, static_cast<std::size_t>(std::max(0, c_.Int(ConfKey::kContestMnovitely6_KolSym))));
   }
 
   std::int64_t Share(std::size_t row, const std::vector<std::size_t>& segment_above) {
@@ -118,8 +118,8 @@ class LiteralCount {
         earlier.push_back(j);
       }
     }
-    const bool needs_band = On(ConfKey::kContestMnovitelyBand) ||
-                            On(ConfKey::kContestMnovitely2) || On(ConfKey::kContestMnovitely3);
+    const bool needs_band = On(ConfKey::kContestMnovitelyBand) || On(ConfKey::kContestMnovitely2) ||
+                            On(ConfKey::kContestMnovitely3);
     const int band = needs_band ? app::BandOfFrequency(Cell(row, ReportCol::kBand)) : -1;
     const std::string_view mode = Cell(row, ReportCol::kMode);
     const std::string_view exchange = Cell(row, ReportCol::kRcvdExch);
@@ -162,7 +162,8 @@ class LiteralCount {
         none([&](std::size_t j) { return corr(j) == call; })) {
       share += w3.weight;
     }
-    if (On(ConfKey::kContestMnovitely4) && none([&](std::size_t j) { return exch(j) == exchange; })) {
+    if (On(ConfKey::kContestMnovitely4) &&
+        none([&](std::size_t j) { return exch(j) == exchange; })) {
       share += rpt;
     }
     if (On(ConfKey::kContestMnovitely5) && none([&](std::size_t j) { return corr(j) == call; })) {
@@ -200,9 +201,9 @@ class LiteralCount {
       const std::string_view exchange = Cell(row, ReportCol::kRcvdExch);
       try {
         if (t2) {
-          const TableWeight w = ctx_.RaportTable().Weight(
-              exchange, app::BandOfFrequency(Cell(row, ReportCol::kBand)),
-              Cell(row, ReportCol::kMode));
+          const TableWeight w =
+              ctx_.RaportTable().Weight(exchange, app::BandOfFrequency(Cell(row, ReportCol::kBand)),
+                                        Cell(row, ReportCol::kMode));
           last_weight = w.weight;
           if (w.weight != 0) {
             matched = w.grouped ? SameMultiplierGroup(own, exchange, ctx_.RaportTable(), pass_,
@@ -243,10 +244,10 @@ class Generator {
   void Configure(ScoringSession& s) {
     contest::ContestConfig& c = s.config();
     c.SetBool(ConfKey::kContestMnovitely, Chance(3));
-    for (ConfKey type : {ConfKey::kContestMnovitely2, ConfKey::kContestMnovitely3,
-                         ConfKey::kContestMnovitely4, ConfKey::kContestMnovitely5,
-                         ConfKey::kContestMnovitely6, ConfKey::kContestMnovitely7,
-                         ConfKey::kContestMnovitely8, ConfKey::kContestMnovitely9}) {
+    for (ConfKey type :
+         {ConfKey::kContestMnovitely2, ConfKey::kContestMnovitely3, ConfKey::kContestMnovitely4,
+          ConfKey::kContestMnovitely5, ConfKey::kContestMnovitely6, ConfKey::kContestMnovitely7,
+          ConfKey::kContestMnovitely8, ConfKey::kContestMnovitely9}) {
       c.SetBool(type, Chance(45));
     }
     for (ConfKey split : {ConfKey::kContestMnovitelyBand, ConfKey::kContestMnovitelyMode,
@@ -269,7 +270,8 @@ class Generator {
       if (Chance(30)) s.session.points_credit.push_back(call);
       if (Chance(50)) {
         std::vector<Qso> qsos;
-        for (int k = Between(0, 4); k > 0; --k) qsos.push_back(Qso().Call(Pick(kCalls)).Mark(Pick(kMarks)));
+        for (int k = Between(0, 4); k > 0; --k)
+          qsos.push_back(Qso().Call(Pick(kCalls)).Mark(Pick(kMarks)));
         s.AddReport(call, qsos);
       }
     }
@@ -313,8 +315,9 @@ class Generator {
 
   const std::vector<std::string> kCalls = {"UA3A", "UA3B", "DL1A", "DL2B",
                                            "K1AR", "UA9X", "I1AA", "W1AW"};
-  const std::vector<std::string> kMarks = {"++", "++", "++", "++", "+", "+", "", "",
-                                           "---", "Снято фильтром", "- Снято фильтром", "NoLog"};
+  const std::vector<std::string> kMarks = {
+      "++",   "++", "++", "++", "+", "+", "", "", "---", "Снято фильтром", "- Снято фильтром",
+      "NoLog"};
   const std::vector<std::string> kExchanges = {"A1", "AB", "B", "b2", "1A", "", "МОС", "мос"};
   const std::vector<std::string> kBands = {"14000", "14000", "7000", "144", "50"};
   const std::vector<std::string> kModes = {"CW", "CW", "SSB"};

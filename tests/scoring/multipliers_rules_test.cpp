@@ -97,10 +97,8 @@ TEST_F(MultipliersTest, EachTourCountsAgain) {
   On(ConfKey::kContestMnovitely4);
   On(ConfKey::kContestMnovitelyTur);
   core::Table log = Log({Qso().Rcvd("A").Tour(""),  // before the first tour
-                         Qso().Rcvd("A").Tour("1"),
-                         Qso().Rcvd("A").Tour("1"),
-                         Qso().Rcvd("A").Tour("2"),
-                         Qso().Rcvd("B").Tour("2"),
+                         Qso().Rcvd("A").Tour("1"), Qso().Rcvd("A").Tour("1"),
+                         Qso().Rcvd("A").Tour("2"), Qso().Rcvd("B").Tour("2"),
                          Qso().Rcvd("B").Tour(""),  // stays in tour 2
                          Qso().Rcvd("B").Tour("1")});
   EXPECT_EQ(Count(log), "4");
@@ -109,12 +107,9 @@ TEST_F(MultipliersTest, EachTourCountsAgain) {
 
 TEST_F(MultipliersTest, FilteredQsosGetZeroAndBlockNothing) {
   On(ConfKey::kContestMnovitely4);
-  core::Table log = Log({Qso().Mark("---").Rcvd("01"),
-                         Qso().Mark("Снято фильтром").Rcvd("02"),
-                         Qso().Mark("").Rcvd("01"),
-                         Qso().Mark("- Снято фильтром").Rcvd("03"),
-                         Qso().Mark("++").Rcvd("02"),
-                         Qso().Mark("NoLog").Rcvd("01")});
+  core::Table log = Log({Qso().Mark("---").Rcvd("01"), Qso().Mark("Снято фильтром").Rcvd("02"),
+                         Qso().Mark("").Rcvd("01"), Qso().Mark("- Снято фильтром").Rcvd("03"),
+                         Qso().Mark("++").Rcvd("02"), Qso().Mark("NoLog").Rcvd("01")});
   EXPECT_EQ(Count(log), "2");
   EXPECT_EQ(Shares(log), (Cells{"0", "0", "1", "0", "1", "0"}));
 }
@@ -138,10 +133,10 @@ TEST_F(MultipliersTest, PatternTableGroupsKeysWithItsWeight) {
 }
 
 TEST_F(MultipliersTest, FirstQsoIsNewUnderEveryTypeWithItsValue) {
-  for (ConfKey type : {ConfKey::kContestMnovitely2, ConfKey::kContestMnovitely3,
-                       ConfKey::kContestMnovitely4, ConfKey::kContestMnovitely5,
-                       ConfKey::kContestMnovitely6, ConfKey::kContestMnovitely7,
-                       ConfKey::kContestMnovitely8, ConfKey::kContestMnovitely9}) {
+  for (ConfKey type :
+       {ConfKey::kContestMnovitely2, ConfKey::kContestMnovitely3, ConfKey::kContestMnovitely4,
+        ConfKey::kContestMnovitely5, ConfKey::kContestMnovitely6, ConfKey::kContestMnovitely7,
+        ConfKey::kContestMnovitely8, ConfKey::kContestMnovitely9}) {
     On(type);
   }
   s.config().SetInt(ConfKey::kMnRPTzn, 10);
@@ -159,11 +154,8 @@ TEST_F(MultipliersTest, CallPatternsWeighDistinctCalls) {
   On(ConfKey::kContestMnovitely3);
   SetRows(s.config(), ConfTable::kSGMnovCALL,
           {{"UA9", "", "-1", "", "+", "2"}, {"DL", "", "9", "", "", "3"}});
-  core::Table log = Log({Qso().Call("UA9A"),
-                         Qso().Call("UA9B"),
-                         Qso().Call("UA9A"),
-                         Qso().Call("DL1A"),
-                         Qso().Call("DL2B").Band("144")});
+  core::Table log = Log({Qso().Call("UA9A"), Qso().Call("UA9B"), Qso().Call("UA9A"),
+                         Qso().Call("DL1A"), Qso().Call("DL2B").Band("144")});
   EXPECT_EQ(Count(log), "7");
   EXPECT_EQ(Shares(log), (Cells{"2", "2", "0", "0", "3"}));
 }
@@ -172,10 +164,8 @@ TEST_F(MultipliersTest, ExchangePrefixesCompareTheFirstCharacters) {
   On(ConfKey::kContestMnovitely6);
   s.config().SetInt(ConfKey::kContestMnovitely6_KolSym, 2);
   s.config().SetInt(ConfKey::kMnRPTzn, 3);
-  core::Table log = Log({Qso().Rcvd("МОСКВА"),
-                         Qso().Rcvd("МОС"),
-                         Qso().Rcvd("Мо"),
-                         Qso().Rcvd("МА")});
+  core::Table log =
+      Log({Qso().Rcvd("МОСКВА"), Qso().Rcvd("МОС"), Qso().Rcvd("Мо"), Qso().Rcvd("МА")});
   EXPECT_EQ(Count(log), "9");
   EXPECT_EQ(Shares(log), (Cells{"3", "0", "3", "3"})) << "two characters, not two bytes";
 }
@@ -202,11 +192,8 @@ TEST_F(MultipliersTest, AreasOfCorrespondents) {
     s.config().SetBool(ConfKey::kContestMnovitely, false);
     On(c.type);
     s.config().SetInt(ConfKey::kMnCALLzn, 2);
-    core::Table log = Log({Qso().Call("W1AW"),
-                           Qso().Call("JT1A"),
-                           Qso().Call("DL1AAA"),
-                           Qso().Call("DL2BBB"),
-                           Qso().Call("UA3B")});
+    core::Table log = Log({Qso().Call("W1AW"), Qso().Call("JT1A"), Qso().Call("DL1AAA"),
+                           Qso().Call("DL2BBB"), Qso().Call("UA3B")});
     Count(log);
     EXPECT_EQ(Shares(log), c.shares);
   }
@@ -228,8 +215,7 @@ class MultiplierPassesTest : public MultipliersTest {
 
 TEST_F(MultiplierPassesTest, AnIneligibleEarlierQsoStillBlocksItsKey) {
   On(ConfKey::kContestMnovitely4);
-  core::Table confirmed = Log({Qso().Call("DL1AAA").Rcvd("01"),
-                               Qso().Call("I1AAA").Rcvd("01"),
+  core::Table confirmed = Log({Qso().Call("DL1AAA").Rcvd("01"), Qso().Call("I1AAA").Rcvd("01"),
                                Qso().Call("I1AAA").Rcvd("02").Mark("+")});
   EXPECT_EQ(Count(confirmed, Pass::kConfirmed), "1");
   EXPECT_EQ(Shares(confirmed), (Cells{"", "0", "1"}));
@@ -247,11 +233,10 @@ TEST_F(MultiplierPassesTest, NoLogPassCountsCreditedUnmarkedQsos) {
     SCOPED_TRACE(c.name);
     On(ConfKey::kContestMnovitely2);
     SetRows(s.config(), ConfTable::kSGMnovRaport, {{"MO", "", "-1", "", c.grouped, "2"}});
-    core::Table log = Log({Qso().Call("I1AAA").Rcvd("MOSCOW"),
-                           Qso().Call("W1AW").Mark("").Rcvd("MOSCOW"),
-                           Qso().Call("JT1A").Mark("").Rcvd("MOS"),
-                           Qso().Call("K1AR").Mark("").Rcvd("MOSKVA"),
-                           Qso().Call("JT1A").Mark("").Rcvd("MOS")});
+    core::Table log =
+        Log({Qso().Call("I1AAA").Rcvd("MOSCOW"), Qso().Call("W1AW").Mark("").Rcvd("MOSCOW"),
+             Qso().Call("JT1A").Mark("").Rcvd("MOS"), Qso().Call("K1AR").Mark("").Rcvd("MOSKVA"),
+             Qso().Call("JT1A").Mark("").Rcvd("MOS")});
     log.SetCell(1, ReportCol::kMult, "9");
     Count(log, Pass::kNoLog);
     EXPECT_EQ(Shares(log), c.shares);
@@ -262,9 +247,7 @@ TEST_F(MultiplierPassesTest, GroupsInTheConfirmedPassNeedAPlusInTheEarlierMark) 
   On(ConfKey::kContestMnovitely2);
   s.judging().report_mults = false;
   SetRows(s.config(), ConfTable::kSGMnovRaport, {{"MO", "", "-1", "", "+", "2"}});
-  core::Table log = Log({Qso().Mark("??").Rcvd("MOSCOW"),
-                         Qso().Rcvd("MOS"),
-                         Qso().Rcvd("MOSKVA")});
+  core::Table log = Log({Qso().Mark("??").Rcvd("MOSCOW"), Qso().Rcvd("MOS"), Qso().Rcvd("MOSKVA")});
   EXPECT_EQ(Count(log, Pass::kConfirmed), "2");
   EXPECT_EQ(Shares(log), (Cells{"", "2", "0"}));
 }
@@ -346,13 +329,12 @@ TEST(MultiplierTableTest, WeightOfTheFirstApplyingRow) {
 TEST_F(MultipliersTest, AQsoWhoseWeightOrBandCannotBeReadIsLeftOut) {
   On(ConfKey::kContestMnovitely2);
   On(ConfKey::kContestMnovitely4);
-  SetRows(s.config(), ConfTable::kSGMnovRaport,
-          {{"KI", "", "-1", "", "", "x"}, {"OD", "", "b", "", "", "1"}, {"MO", "", "-1", "", "", "1"}});
-  core::Table log = Log({Qso().Rcvd("KIEV"),
-                         Qso().Rcvd("ODESSA"),
-                         Qso().Rcvd("MOSCOW").Band("14.0.0"),
-                         Qso().Rcvd("MOSCOW"),
-                         Qso().Rcvd("KIEV").Band("7000")});
+  SetRows(
+      s.config(), ConfTable::kSGMnovRaport,
+      {{"KI", "", "-1", "", "", "x"}, {"OD", "", "b", "", "", "1"}, {"MO", "", "-1", "", "", "1"}});
+  core::Table log =
+      Log({Qso().Rcvd("KIEV"), Qso().Rcvd("ODESSA"), Qso().Rcvd("MOSCOW").Band("14.0.0"),
+           Qso().Rcvd("MOSCOW"), Qso().Rcvd("KIEV").Band("7000")});
   EXPECT_EQ(Count(log), "0") << "MOSCOW was seen, KIEV too, though neither counted";
   EXPECT_EQ(Shares(log), (Cells{"", "", "", "0", ""}));
 }

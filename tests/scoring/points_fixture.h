@@ -33,21 +33,45 @@ inline std::filesystem::path PointsHome() {
 struct Qso {
   std::string call = "DL1AAA";  // correspondent
   std::string mark = "++";
-  std::string rcvd_exch;        // column 11
-  std::string sent_exch;        // column 7
-  std::string band = "14000";   // column 0
+  std::string rcvd_exch;       // column 11
+  std::string sent_exch;       // column 7
+  std::string band = "14000";  // column 0
   std::string mode = "CW";
   std::string tour;
-  std::string own_call;         // column 4; the report's call when empty
+  std::string own_call;  // column 4; the report's call when empty
 
-  Qso& Call(std::string v) { call = std::move(v); return *this; }
-  Qso& Mark(std::string v) { mark = std::move(v); return *this; }
-  Qso& Rcvd(std::string v) { rcvd_exch = std::move(v); return *this; }
-  Qso& Sent(std::string v) { sent_exch = std::move(v); return *this; }
-  Qso& Band(std::string v) { band = std::move(v); return *this; }
-  Qso& Mode(std::string v) { mode = std::move(v); return *this; }
-  Qso& Tour(std::string v) { tour = std::move(v); return *this; }
-  Qso& OwnCall(std::string v) { own_call = std::move(v); return *this; }
+  Qso& Call(std::string v) {
+    call = std::move(v);
+    return *this;
+  }
+  Qso& Mark(std::string v) {
+    mark = std::move(v);
+    return *this;
+  }
+  Qso& Rcvd(std::string v) {
+    rcvd_exch = std::move(v);
+    return *this;
+  }
+  Qso& Sent(std::string v) {
+    sent_exch = std::move(v);
+    return *this;
+  }
+  Qso& Band(std::string v) {
+    band = std::move(v);
+    return *this;
+  }
+  Qso& Mode(std::string v) {
+    mode = std::move(v);
+    return *this;
+  }
+  Qso& Tour(std::string v) {
+    tour = std::move(v);
+    return *this;
+  }
+  Qso& OwnCall(std::string v) {
+    own_call = std::move(v);
+    return *this;
+  }
 };
 
 class ScoringSession {

@@ -20,16 +20,13 @@ class CorrespondentsTest : public ::testing::Test {
  protected:
   void SetUp() override {
     s.config().SetInt(ConfKey::kContestPodsOchki, 0);
-    own = s.AddReport("UA3AAA", {Qso().Call("DL1AAA"),
-                                 Qso().Call("I1AAA"),
-                                 Qso().Call("W1AW").Mark(""),
-                                 Qso().Call("JT1A").Mark(""),
-                                 Qso().Call("UA9A").Mark("+")});
-    s.AddReport("DL1AAA", {Qso().Call("UA3AAA"),
-                           Qso().Call("UA9A").Mark("+"),
-                           Qso().Call("UA9A"),
+    own = s.AddReport("UA3AAA",
+                      {Qso().Call("DL1AAA"), Qso().Call("I1AAA"), Qso().Call("W1AW").Mark(""),
+                       Qso().Call("JT1A").Mark(""), Qso().Call("UA9A").Mark("+")});
+    s.AddReport("DL1AAA", {Qso().Call("UA3AAA"), Qso().Call("UA9A").Mark("+"), Qso().Call("UA9A"),
                            Qso().Call("JT1A").Mark("")});
-    s.AddReport("I1AAA", {Qso().Call("UA3AAA"), Qso().Call("UA9A"), Qso().Call("DL1AAA").Mark("+")});
+    s.AddReport("I1AAA",
+                {Qso().Call("UA3AAA"), Qso().Call("UA9A"), Qso().Call("DL1AAA").Mark("+")});
     s.AddReport("UA9A", {});
     s.session.points_credit = {"W1AW"};
     s.session.mults_credit = {"JT1A"};
@@ -57,7 +54,7 @@ TEST_F(CorrespondentsTest, ConfirmedPassWithLimitNeedsEnoughDistinctCorresponden
   auto ctx = s.Context();
   for (const Case& c : std::vector<Case>{{"DL1AAA", 3, false},
                                          {"I1AAA", 3, true},
-                                         {"UA9A", 3, false},    // an empty report
+                                         {"UA9A", 3, false},     // an empty report
                                          {"W1AW", 3, false}}) {  // no report at all
     SCOPED_TRACE(c.call);
     EXPECT_EQ(IsCountedCorrespondent(*ctx, CreditKind::kPoints, c.call, Pass::kConfirmed),
@@ -122,13 +119,13 @@ class QrbRecordsTest : public ::testing::Test {
 };
 
 TEST_F(QrbRecordsTest, CountedPassesRecordEachCallAndBandOnce) {
-  const std::size_t r = s.AddReport(
-      "UA3AAA", {Qso().Call("UA3B").Rcvd("KO86CD").Sent("ko85ut").Band("144"),
-                 Qso().Call("UA3B").Rcvd("KO86PQ").Sent("KO85UT").Band("144"),
-                 Qso().Call("UA3B").Rcvd("KO86PQ").Sent("KO85UT").Band("432"),
-                 Qso().Call("UA3C").Rcvd("KO85").Sent("KO85UT").Band("144"),
-                 Qso().Call("UA3D").Rcvd("KO8").Sent("KO85UT").Band("144"),
-                 Qso().Call("UA3E").Mark("").Rcvd("KO86CD").Sent("KO85UT")});
+  const std::size_t r =
+      s.AddReport("UA3AAA", {Qso().Call("UA3B").Rcvd("KO86CD").Sent("ko85ut").Band("144"),
+                             Qso().Call("UA3B").Rcvd("KO86PQ").Sent("KO85UT").Band("144"),
+                             Qso().Call("UA3B").Rcvd("KO86PQ").Sent("KO85UT").Band("432"),
+                             Qso().Call("UA3C").Rcvd("KO85").Sent("KO85UT").Band("144"),
+                             Qso().Call("UA3D").Rcvd("KO8").Sent("KO85UT").Band("144"),
+                             Qso().Call("UA3E").Mark("").Rcvd("KO86CD").Sent("KO85UT")});
   auto ctx = s.Context();
   ClaimedPoints(*ctx, r);
   EXPECT_EQ(ctx->qrb_records().Size(), 0u) << "the claimed pass records nothing";

@@ -64,7 +64,8 @@ struct DistanceCase {
 };
 
 TEST(PointsRulesTest, DistanceRuleScoresRoundedKilometres) {
-  const std::string km = std::to_string(refdata::RoundedKm(refdata::LocatorQrb(kHome, "KO86CD").distance_km));
+  const std::string km =
+      std::to_string(refdata::RoundedKm(refdata::LocatorQrb(kHome, "KO86CD").distance_km));
   ASSERT_EQ(km, "100");
   const std::vector<DistanceCase> cases = {
       {"distance", "KO85UT", "KO86CD", false, "++", "100", "100"},
@@ -84,8 +85,7 @@ TEST(PointsRulesTest, DistanceRuleScoresRoundedKilometres) {
     s.config().SetBool(ConfKey::kQTHLocDopolnKontrNumb, true);
     s.config().SetBool(ConfKey::kContestPodsOchki_Dopoln_QRBw, c.equal_points);
     s.config().SetInt(ConfKey::kContestPodsOchki_Dopoln_QRBwZn, 7);
-    const std::size_t r =
-        s.AddReport("UA3AAA", {Qso().Mark(c.mark).Rcvd(c.their).Sent(c.own)});
+    const std::size_t r = s.AddReport("UA3AAA", {Qso().Mark(c.mark).Rcvd(c.their).Sent(c.own)});
     auto ctx = s.Context();
     EXPECT_EQ(CountedPoints(*ctx, r, Pass::kConfirmed), c.total);
     EXPECT_EQ(s.Points(r), Cells{c.cell});
@@ -110,8 +110,7 @@ TEST(PointsRulesTest, DistanceRulesNeedTheirSwitches) {
     s.config().SetBool(ConfKey::kQTHLocDopolnKontrNumb, c.locator_exchange);
     s.config().SetInt(ConfKey::kWTochKratTelo, c.template_mode);
     s.config().SetInt(ConfKey::kContestPodsOchki_QRB2_1, 1);
-    const std::size_t r = s.AddReport(
-        "UA3AAA", {Qso().Rcvd("KO86CD").Sent("KO85UT").Band("144")});
+    const std::size_t r = s.AddReport("UA3AAA", {Qso().Rcvd("KO86CD").Sent("KO85UT").Band("144")});
     auto ctx = s.Context();
     EXPECT_EQ(ClaimedPoints(*ctx, r), "0");
     EXPECT_EQ(s.Points(r), Cells{""});
@@ -144,8 +143,8 @@ TEST(PointsRulesTest, TwoBandDistanceScoresPerBand) {
     s.config().SetInt(ConfKey::kContestPodsOchki_QRB2_2Band, c.band2);
     s.config().SetBool(ConfKey::kContestPodsOchki_Dopoln_QRBw, true);
     s.config().SetInt(ConfKey::kContestPodsOchki_Dopoln_QRBwZn, 7);
-    const std::size_t r = s.AddReport(
-        "UA3AAA", {Qso().Rcvd(c.their).Sent(std::string(kHome)).Band(c.band)});
+    const std::size_t r =
+        s.AddReport("UA3AAA", {Qso().Rcvd(c.their).Sent(std::string(kHome)).Band(c.band)});
     auto ctx = s.Context();
     EXPECT_EQ(ClaimedPoints(*ctx, r), c.cell);
     EXPECT_EQ(s.Points(r), Cells{c.cell});
@@ -169,8 +168,7 @@ TEST(PointsRulesTest, ExchangeRulesReadWholeNumbers) {
     ScoringSession s;
     s.config().SetInt(ConfKey::kContestPodsOchki, c.rule);
     s.config().SetInt(ConfKey::kZnachDopolnKontrNumb, 1);
-    const std::size_t r =
-        s.AddReport("UA3AAA", {Qso().Rcvd(c.received).Sent(c.sent)});
+    const std::size_t r = s.AddReport("UA3AAA", {Qso().Rcvd(c.received).Sent(c.sent)});
     auto ctx = s.Context();
     EXPECT_EQ(ClaimedPoints(*ctx, r), c.total);
     EXPECT_EQ(s.Points(r), Cells{c.cell});
@@ -186,10 +184,9 @@ TEST(PointsRulesTest, AQsoThatCannotBeScoredIsReportedAndThePassGoesOn) {
   ScoringSession s;
   s.config().SetInt(ConfKey::kContestPodsOchki, 2);
   s.config().SetInt(ConfKey::kZnachDopolnKontrNumb, 1);
-  const std::size_t r = s.AddReport("UA3AAA", {Qso().Rcvd("A1").Sent("5"),
-                                               Qso().Rcvd("7").Sent("5"),
-                                               Qso().Mark("").Rcvd("x").Sent("5"),
-                                               Qso().Mark("---").Rcvd("x")});
+  const std::size_t r =
+      s.AddReport("UA3AAA", {Qso().Rcvd("A1").Sent("5"), Qso().Rcvd("7").Sent("5"),
+                             Qso().Mark("").Rcvd("x").Sent("5"), Qso().Mark("---").Rcvd("x")});
   auto ctx = s.Context();
   EXPECT_EQ(ClaimedPoints(*ctx, r), "2");
   ASSERT_EQ(s.prompter.entries().size(), 2u) << "rows 1 and 3; the filtered row takes no part";
@@ -269,10 +266,8 @@ TEST(PointsRulesTest, AdditionalRulesAddToTheRuleAndToTheCell) {
   s.config().SetBool(ConfKey::kContestPodsOchki_Dopoln_4, true);
   s.config().SetText(ConfKey::kContestPodsOchki_Dopoln_Str4, "OLD");
   s.config().SetInt(ConfKey::kContestPodsOchki_Dopoln_Zn4, 2);
-  const std::size_t r = s.AddReport("UA3AAA", {Qso().Rcvd("15YL"),
-                                               Qso().Rcvd("OLDYL"),
-                                               Qso().Rcvd("yl"),
-                                               Qso().Mark("").Rcvd("YL")});
+  const std::size_t r = s.AddReport("UA3AAA", {Qso().Rcvd("15YL"), Qso().Rcvd("OLDYL"),
+                                               Qso().Rcvd("yl"), Qso().Mark("").Rcvd("YL")});
   auto ctx = s.Context();
   EXPECT_EQ(ClaimedPoints(*ctx, r), "21");
   EXPECT_EQ(s.Points(r), (Cells{"6", "8", "1", "6"}));
@@ -314,8 +309,7 @@ TEST(PointsRulesTest, HardWiredContestScoresByCategoryAndBand) {
     s.config().SetBool(ConfKey::kContestPodsOchki_Dopoln_1, true);
     s.config().SetText(ConfKey::kContestPodsOchki_Dopoln_Str1, "K");
     const std::size_t r = s.AddReport(
-        "UA3AAA",
-        {Qso().Mark(c.mark).Rcvd(c.their).Sent(std::string(kHome)).Band(c.band)});
+        "UA3AAA", {Qso().Mark(c.mark).Rcvd(c.their).Sent(std::string(kHome)).Band(c.band)});
     s.session.reports[r]->header_lines = c.header;
     auto ctx = s.Context();
     EXPECT_EQ(ClaimedPoints(*ctx, r), c.cell);
@@ -326,9 +320,9 @@ TEST(PointsRulesTest, HardWiredContestScoresByCategoryAndBand) {
 TEST(PointsRulesTest, HardWiredCountedPassTakesConfirmedRowsOnly) {
   ScoringSession s;
   s.config().SetText(ConfKey::kContest_name_cbr, "R4F-PENZA-DAY");
-  const std::size_t r = s.AddReport(
-      "UA3AAA", {Qso().Mark("---").Rcvd("KO86CD").Sent("KO85UT").Band("144"),
-                 Qso().Mark("+").Rcvd("KO86CD").Sent("KO85UT").Band("144")});
+  const std::size_t r =
+      s.AddReport("UA3AAA", {Qso().Mark("---").Rcvd("KO86CD").Sent("KO85UT").Band("144"),
+                             Qso().Mark("+").Rcvd("KO86CD").Sent("KO85UT").Band("144")});
   s.session.reports[r]->header_lines = {"NAME: Ivan HOME"};
   auto ctx = s.Context();
   EXPECT_EQ(CountedPoints(*ctx, r, Pass::kConfirmed), "200");

@@ -86,24 +86,50 @@ TEST(PointsTablesTest, DistanceTableAppliesRowsOfTheBand) {
       {"other band", {{"2", "", "9", "", "", "", "0"}}, "KO86CD", 10, "CW", false, 0},
       {"mode row with +, last row wins",
        {{"1", "", "9", "", "", "", "0"}, {"3", "", "9", "CW", "+", "50", "0"}},
-       "KO86CD", 9, "CW", false, 350},
+       "KO86CD",
+       9,
+       "CW",
+       false,
+       350},
       {"mode row of another mode",
        {{"1", "", "9", "", "", "", "0"}, {"3", "", "9", "CW", "+", "50", "0"}},
-       "KO86CD", 9, "SSB", false, 100},
+       "KO86CD",
+       9,
+       "SSB",
+       false,
+       100},
       {"mode row with *", {{"1.5", "", "9", "SSB", "*", "2", "0"}}, "KO86CD", 9, "SSB", false, 300},
-      {"mode row without operator", {{"0.25", "", "9", "SSB", "", "", "0"}}, "KO86CD", 9, "SSB",
-       false, 25},
+      {"mode row without operator",
+       {{"0.25", "", "9", "SSB", "", "", "0"}},
+       "KO86CD",
+       9,
+       "SSB",
+       false,
+       25},
       {"unknown operator leaves the result",
        {{"1", "", "9", "", "", "", "0"}, {"3", "", "9", "CW", "/", "2", "0"}},
-       "KO86CD", 9, "CW", false, 100},
+       "KO86CD",
+       9,
+       "CW",
+       false,
+       100},
       {"equal locators, count", {{"2", "", "9", "", "", "", "5"}}, "KO85UT", 9, "CW", false, 10},
-      {"equal locators, granted points", {{"2", "", "9", "", "", "", "5"}}, "KO85UT", 9, "CW",
-       true, 7},
+      {"equal locators, granted points",
+       {{"2", "", "9", "", "", "", "5"}},
+       "KO85UT",
+       9,
+       "CW",
+       true,
+       7},
       {"invalid locator", {{"2", "", "9", "", "", "", "0"}}, "KO8", 9, "CW", false, 0},
       {"factor not a number", {{"x", "", "9", "", "", "", "0"}}, "KO86CD", 9, "CW", false, 0},
       {"band of another row not a number",
        {{"2", "", "9", "", "", "", "0"}, {"1", "", "2m", "", "", "", "0"}},
-       "KO86CD", 9, "CW", false, 0},
+       "KO86CD",
+       9,
+       "CW",
+       false,
+       0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -119,12 +145,11 @@ TEST(PointsTablesTest, DistanceTableAppliesRowsOfTheBand) {
 TEST(PointsTablesTest, BandModeTableSweepsInOrder) {
   // Rows: points, -, band, mode, -.
   const Rows rows = {
-      {"5", "", "9", "CW", ""},    // band and mode
-      {"3", "", "9", "", ""},      // band only: beats band and mode
-      {"7", "", "-1", "SSB", ""},  // mode only: beats band only
-      {"4", "", "10", "CW", ""},
-      {"6", "", "10", "CW", ""},  // the later match of a sweep wins
-      {"9", "", "-1", "", ""},    // neither: never matches
+      {"5", "", "9", "CW", ""},                               // band and mode
+      {"3", "", "9", "", ""},                                 // band only: beats band and mode
+      {"7", "", "-1", "SSB", ""},                             // mode only: beats band only
+      {"4", "", "10", "CW", ""},  {"6", "", "10", "CW", ""},  // the later match of a sweep wins
+      {"9", "", "-1", "", ""},                                // neither: never matches
   };
   struct Case {
     int band;
@@ -134,8 +159,12 @@ TEST(PointsTablesTest, BandModeTableSweepsInOrder) {
   ScoringSession s;
   SetRows(s.config(), ConfTable::kSGOchkiQSOBM, rows);
   auto ctx = s.Context();
-  for (const Case& c : std::vector<Case>{
-           {9, "CW", 3}, {9, "SSB", 7}, {10, "CW", 6}, {10, "FM", 0}, {-1, "SSB", 7}, {11, "CW", 0}}) {
+  for (const Case& c : std::vector<Case>{{9, "CW", 3},
+                                         {9, "SSB", 7},
+                                         {10, "CW", 6},
+                                         {10, "FM", 0},
+                                         {-1, "SSB", 7},
+                                         {11, "CW", 0}}) {
     SCOPED_TRACE(std::to_string(c.band) + " " + c.mode);
     EXPECT_EQ(BandModePoints(*ctx, c.band, c.mode), c.expected);
   }
@@ -159,7 +188,8 @@ class CallListsTest : public ::testing::Test {
         "Germany:  14:  28:  EU:   51.00:   -10.00:    -1.0:  DL:",
         "    =DL1ABC,DA;",
     });
-    SetRows(s.config(), ConfTable::kSG_CTY, {{"Kaliningrad", "0"}, {"Moscow", "3"}, {"Germany", "6"}});
+    SetRows(s.config(), ConfTable::kSG_CTY,
+            {{"Kaliningrad", "0"}, {"Moscow", "3"}, {"Germany", "6"}});
     List(0, "Kaliningrad", 10);
     List(1, "Moscow", 20);
   }
@@ -183,10 +213,10 @@ TEST_F(CallListsTest, ACallBeginningWithATokenOfAListScoresItsValue) {
     int expected;
   };
   for (const Case& c : std::vector<Case>{{"UA2ABC", 10},
-                                         {"RK3AB", 20},   // second prefix line
-                                         {"R3AX", 20},    // blank-separated token
-                                         {"R2FAA", 1},    // "=" kept inside the list
-                                         {"DL1ABC", 1},   // list 3 is off
+                                         {"RK3AB", 20},  // second prefix line
+                                         {"R3AX", 20},   // blank-separated token
+                                         {"R2FAA", 1},   // "=" kept inside the list
+                                         {"DL1ABC", 1},  // list 3 is off
                                          {"W1AW", 1}}) {
     SCOPED_TRACE(c.call);
     EXPECT_EQ(CallListPoints(*ctx, c.call), c.expected);
@@ -230,7 +260,12 @@ TEST(PointsTablesTest, TableRulesWriteTheirPointsIntoTheReport) {
        {{"1.505", "", "9", "", "", "", "0"}},
        Qso().Rcvd("KO86CD").Sent("KO85UT").Band("144"),
        "150.5"},
-      {"band and mode", 8, ConfTable::kSGOchkiQSOBM, {{"3", "", "4", "", ""}}, Qso().Band("14025"), "3"},
+      {"band and mode",
+       8,
+       ConfTable::kSGOchkiQSOBM,
+       {{"3", "", "4", "", ""}},
+       Qso().Band("14025"),
+       "3"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
