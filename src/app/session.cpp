@@ -62,6 +62,10 @@ void Session::Reset() {
   extra_info.clear();
   warnings.clear();
   journal.Clear();
+  points_credit.clear();
+  mults_credit.clear();
+  warnings_to_show = false;
+  award_commands = false;
   // The stage commands keep their states until reading sets them again.
   commands.check_reports = false;
   commands.run = false;

@@ -119,6 +119,17 @@ class Session {
   core::Journal journal;
   RunCommands commands;
 
+  // --- judging (judging/) -----------------------------------------------------------
+  // The credit lists of the marking stage: calls without a report whose QSOs still earn
+  // points (CGNotOtchet item 1) and multipliers (item 2).
+  std::vector<std::string> points_credit;
+  std::vector<std::string> mults_credit;
+  // A stage asks the window to show `warnings` (not modal); the window clears it.
+  bool warnings_to_show = false;
+  // "Создать дипломы/сертификаты", "Расчет разрядов/званий", "Зачет среди команд ...":
+  // enabled by the end of the judging run.
+  bool award_commands = false;
+
   // --- timing of the judging phases -------------------------------------------------
   // Whole seconds of the phases finished since the last reset.
   long long accumulated_seconds = 0;
