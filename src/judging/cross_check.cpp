@@ -1,0 +1,288 @@
+#include "judging/cross_check.h"
+
+#include <cstdlib>
+
+#include "core/text.h"
+#include "judging/marks.h"
+#include "judging/missing_reports.h"
+
+namespace quillmar::judging {
+
+using app::ReportCol;
+
+bool RowReadable(const core::Table& table, std::size_t row) {
+  return BandIndexOrNone(table.Cell(row, ReportCol::kBand)).has_value() &&
+         MinuteOfDayOrNone(table.Cell(row, ReportCol::kTime)).has_value();
+}
+
+CrossCheck::CrossCheck(app::Session& session)
+    : session_(session),
+      rules_(ExchangeRules::Of(*session.contest)),
+      period_(*session.contest),
+      index_(session.participants),
+      filters_(session),
+      repeat_head_(core::CharLeft(session.settings.RepeatPrefix(), 6)),
+      partners_(session.reports.size()) {}
+
+bool CrossCheck::HasRows(std::size_t i) const {
+  return i < session_.reports.size() && session_.reports[i] &&
+         session_.reports[i]->table.DataRowCount() > 0;
+}
+
+bool CrossCheck::Examines(std::size_t report) const {
+  return report < session_.reports.size() && session_.reports[report] &&
+         !filters_.IsListener(report);
+}
+
+void CrossCheck::Begin() {
+  core::Journal& journal = session_.journal;
+  journal.Separator();
+  if (!rules_.compare_serial) journal.Line("Сравнение контрольного номера (KN) ОТКЛЮЧЕНО!");
+  if (!rules_.compare_additional) {
+    journal.Line("Сравнение дополн. контрольного номера (DN)/Ручного номера ОТКЛЮЧЕНО!");
+  }
+  if (!rules_.compare_mode) journal.Line("Сравнение Вида модуляции ОТКЛЮЧЕНО! Смешанный режим");
+  if (!rules_.compare_rst) journal.Line("Сравнение RST ОТКЛЮЧЕНО!");
+  if (!rules_.AnyRuleApplies()) {
+    journal.Line(
+        "ВНИМАНИЕ! При этих настройках сравнения колонок (KN/DN) и конфигурации соревнований "
+        "ни одно QSO не может быть подтверждено. Проверьте настройки судейства.");
+  }
+  session_.warnings.clear();
+  ResetMissingReports(session_);
+  const std::size_t n = session_.reports.size();
+  session_.progress().SetMaximum(n > 0 ? n - 1 : 0);
+}
+
+void CrossCheck::BeginReport(std::size_t p) {
+  session_.journal.Line("Проверка QSO в отчете " + session_.participants[p] +
+                        " на подтверждаемость...");
+}
+
+void CrossCheck::EndReport(std::size_t p) {
+  session_.progress().ProcessPending();
+  session_.progress().SetColour(core::GaugeColour::kNormal);
+  session_.progress().SetPosition(p);
+}
+
+void CrossCheck::End() {
+  if (!session_.warnings.empty()) session_.warnings_to_show = true;
+}
+
+void CrossCheck::RememberPartner(std::size_t report, std::size_t row, std::size_t other,
+                                 std::size_t other_row) {
+  auto& list = partners_[report];
+  if (list.empty()) list.resize(session_.reports[report]->table.RowCount());
+  if (row < list.size()) {
+    list[row] = {static_cast<std::uint32_t>(other), static_cast<std::uint32_t>(other_row)};
+  }
+}
+
+void CrossCheck::Compare(std::size_t p, std::size_t q, std::size_t r, std::size_t s) {
+  app::Report& P = ReportAt(p);
+  app::Report& R = ReportAt(r);
+  const core::Table& pt = P.table;
+  const core::Table& rt = R.table;
+  auto pc = [&](ReportCol c) { return pt.Cell(q, c); };
+  auto rc = [&](ReportCol c) { return rt.Cell(s, c); };
+
+  // Every cell read as a number is read first, so that an unreadable one stops the search
+  // before anything is written.
+  const int band_q = BandIndexOf(pc(ReportCol::kBand));
+  const int band_s = BandIndexOf(rc(ReportCol::kBand));
+  const int time_q = MinuteOfDay(pc(ReportCol::kTime));
+  const int time_s = MinuteOfDay(rc(ReportCol::kTime));
+
+  const bool agree = pc(ReportCol::kOwnCall) == rc(ReportCol::kCall) &&
+                     pc(ReportCol::kCall) == rc(ReportCol::kOwnCall) &&
+                     pc(ReportCol::kOwnCall) != pc(ReportCol::kCall) && band_q == band_s &&
+                     ModesAgree(rules_, pc(ReportCol::kMode), rc(ReportCol::kMode)) &&
+                     pc(ReportCol::kDate) == rc(ReportCol::kDate) &&
+                     std::abs(time_q - time_s) <= rules_.tolerance;
+  if (!agree) return;
+
+  if (MarkOf(pt, q).empty() && R.mirror.Cell(s, ReportCol::kMark).empty()) {
+    ExchangeAgreement ag;
+    ag.rst = rules_.compare_rst && pc(ReportCol::kSentRst) == rc(ReportCol::kRcvdRst) &&
+             pc(ReportCol::kRcvdRst) == rc(ReportCol::kSentRst);
+    if (rules_.serial) {
+      ag.serial =
+          !rules_.compare_serial || (SerialsAgree(pc(ReportCol::kSentNr), rc(ReportCol::kRcvdNr)) &&
+                                     SerialsAgree(pc(ReportCol::kRcvdNr), rc(ReportCol::kSentNr)));
+    }
+    if (rules_.SecondPart()) {
+      TextPair pairs[2] = {{pc(ReportCol::kSentExch), rc(ReportCol::kRcvdExch)},
+                           {pc(ReportCol::kRcvdExch), rc(ReportCol::kSentExch)}};
+      ag.additional = !rules_.compare_additional || AdditionalAgrees(rules_, pairs, 2);
+    }
+    if (RulesConfirm(rules_, ag)) {
+      SetMark(P, q, kMarkBoth);
+      SetMark(R, s, kMarkBoth);
+      RememberPartner(p, q, r, s);
+      RememberPartner(r, s, p, q);
+    }
+  }
+
+  if (!rules_.keep_one_sided || !MarkOf(pt, q).empty()) return;
+  if (R.mirror.Cell(s, ReportCol::kMark).find(repeat_head_) != std::string_view::npos) return;
+  const bool serial_received = SerialsAgree(pc(ReportCol::kRcvdNr), rc(ReportCol::kSentNr));
+  TextPair received{pc(ReportCol::kRcvdExch), rc(ReportCol::kSentExch)};
+  if (rules_.SerialOnly()) {
+    // Only the report table: the mirror keeps the row free, as the program always did.
+    if (serial_received) {
+      P.table.SetCell(q, ReportCol::kMark, kMarkOne);
+      RememberPartner(p, q, r, s);
+    }
+    return;
+  }
+  if (!rules_.SecondPart()) return;
+  if (rules_.serial && !serial_received) return;
+  if (AdditionalAgrees(rules_, &received, 1)) {
+    SetMark(P, q, kMarkOne);
+    RememberPartner(p, q, r, s);
+  }
+}
+
+void CrossCheck::PeriodTest(std::size_t p, std::size_t q, std::size_t r, std::size_t s) {
+  app::Report& P = ReportAt(p);
+  PeriodStatus status =
+      period_.Classify(P.table.Cell(q, ReportCol::kDate), P.table.Cell(q, ReportCol::kTime));
+  if (status == PeriodStatus::kInside) return;
+  if (status == PeriodStatus::kOutsideTime && r != kNoRow &&
+      MarkOf(P.table, q).find('+') != std::string_view::npos) {
+    // The correspondent's row that learns of it is the one confirmed with q, wherever that
+    // row stands; without one, the row being compared.
+    std::size_t target = r, target_row = s;
+    if (q < partners_[p].size() && partners_[p][q].report != UINT32_MAX) {
+      target = partners_[p][q].report;
+      target_row = partners_[p][q].row;
+    }
+    ReportAt(target).mirror.SetCell(target_row, ReportCol::kMark, kPartnerOutsideNote);
+    session_.journal.Line("- Участник: " + session_.participants[p] + ": №" + std::to_string(q) +
+                          " " + std::string(kOutsideNote) +
+                          "; корреспондент: " + session_.participants[target]);
+  }
+  SetMark(P, q, kOutsideNote);
+}
+
+void CrossCheck::WarnRow(std::size_t p, std::size_t q, const std::exception& error) {
+  const core::Table& pt = ReportAt(p).table;
+  session_.Warn("ERROR: отчет " + pt.CellText(q, ReportCol::kOwnCall) +
+                ", QSO: " + std::to_string(q) + " - " + pt.CellText(q, ReportCol::kCall));
+  session_.Warn("[" + std::string(ConversionError::kKind) +
+                " ошибка с сообщением : " + error.what() + "]");
+  session_.Warn("");
+}
+
+void CrossCheck::CheckQso(std::size_t p, std::size_t q, int found,
+                          std::span<const PairIndex::Entry> candidates) {
+  const core::Table& pt = ReportAt(p).table;
+  if (found < 0 || !HasRows(static_cast<std::size_t>(found))) {
+    try {
+      PeriodTest(p, q, kNoRow, kNoRow);
+    } catch (const ConversionError& e) {
+      WarnRow(p, q, e);
+    }
+    return;
+  }
+  const auto r = static_cast<std::size_t>(found);
+  const std::size_t rows = ReportAt(r).table.DataRowCount();
+  // The scan would stop at the first row it cannot compare: at once when q itself cannot
+  // be read, else at the correspondent's first unreadable row.
+  std::size_t limit = RowReadable(pt, q) ? first_bad_row_[r] : 1;
+  if (limit > 1) {
+    auto it = candidates.begin();
+    if (it != candidates.end() && it->row == 1) {
+      Compare(p, q, r, 1);
+      ++it;
+    }
+    // After the first row the test cannot change anything any more: an outside QSO is
+    // marked and no longer carries "+", an inside one stays as it is.
+    try {
+      PeriodTest(p, q, r, 1);
+    } catch (const ConversionError& e) {
+      WarnRow(p, q, e);
+      return;
+    }
+    for (; it != candidates.end() && it->row < limit; ++it) Compare(p, q, r, it->row);
+  }
+  if (limit <= rows) {
+    try {
+      Compare(p, q, r, limit);
+    } catch (const ConversionError& e) {
+      WarnRow(p, q, e);
+    }
+  }
+}
+
+void CrossCheck::Run() {
+  const std::size_t n = session_.reports.size();
+  pairs_.assign(n, PairIndex());
+  first_bad_row_.assign(n, 0);
+  for (std::size_t i = 0; i < n; ++i) {
+    if (!session_.reports[i]) continue;
+    const core::Table& t = session_.reports[i]->table;
+    pairs_[i] = PairIndex(t, static_cast<std::size_t>(ReportCol::kOwnCall),
+                          static_cast<std::size_t>(ReportCol::kCall));
+    std::size_t bad = t.RowCount();
+    for (std::size_t row = 1; row < t.RowCount(); ++row) {
+      if (!RowReadable(t, row)) {
+        bad = row;
+        break;
+      }
+    }
+    first_bad_row_[i] = bad;
+  }
+
+  Begin();
+  std::vector<int> correspondents;
+  std::vector<std::uint64_t> hashes;
+  std::vector<std::span<const PairIndex::Entry>> candidates;
+  for (std::size_t p = 0; p < n; ++p) {
+    if (!Examines(p)) continue;
+    try {
+      BeginReport(p);
+      // The look-ups depend on the calls alone, never on marks: made for the whole report
+      // first, they do not wait for each other, and the row-by-row pass that follows keeps
+      // the order the marks depend on.
+      const core::Table& pt = ReportAt(p).table;
+      const std::size_t rows = pt.RowCount();
+      correspondents.assign(rows, -1);
+      hashes.assign(rows, 0);
+      candidates.assign(rows, {});
+      for (std::size_t q = 1; q < rows; ++q) {
+        const int r = index_.Find(pt.Cell(q, ReportCol::kCall));
+        correspondents[q] = r;
+        if (r < 0) continue;
+        hashes[q] = PairHash(pt.Cell(q, ReportCol::kCall), pt.Cell(q, ReportCol::kOwnCall));
+        pairs_[static_cast<std::size_t>(r)].PrefetchBucket(hashes[q]);
+      }
+      for (std::size_t q = 1; q < rows; ++q) {
+        if (correspondents[q] >= 0) {
+          pairs_[static_cast<std::size_t>(correspondents[q])].PrefetchEntries(hashes[q]);
+        }
+      }
+      std::size_t touched = 0;
+      for (std::size_t q = 1; q < rows; ++q) {
+        if (correspondents[q] < 0) continue;
+        const auto r = static_cast<std::size_t>(correspondents[q]);
+        candidates[q] = pairs_[r].FindHash(hashes[q]);
+        if (candidates[q].empty() || !session_.reports[r]) continue;
+        // Reading the first candidate row here brings it close for the pass below.
+        const app::Report& R = *session_.reports[r];
+        touched += R.table.Cell(candidates[q].front().row, ReportCol::kCall).size() +
+                   R.mirror.Cell(candidates[q].front().row, ReportCol::kMark).size();
+      }
+      warm_ += touched;
+      for (std::size_t q = 1; q < rows; ++q) CheckQso(p, q, correspondents[q], candidates[q]);
+    } catch (const std::exception&) {
+      // An error outside a row ends the report silently; the next report follows.
+    }
+    EndReport(p);
+  }
+  End();
+  pairs_.clear();
+  first_bad_row_.clear();
+}
+
+}  // namespace quillmar::judging

@@ -1,0 +1,93 @@
+#pragma once
+// QSO confirmation: every QSO of every report (listeners' reports aside) is looked for in
+// the correspondent's report. A QSO found there with the fields the rules ask for in
+// agreement is confirmed for both stations ("++"); with KorPodtQSO = 1 a QSO the station
+// received correctly is kept for it alone ("+"); QSOs outside the contest periods are
+// marked. Only column 12 of the report and mirror tables is written.
+//
+// The stage visits, for each QSO, only the correspondent's rows with the matching pair of
+// calls (an index per report, in row order), and knows beforehand the first row whose
+// cells cannot be read. The result is the one a scan of every row of the correspondent's
+// report would give; the scan is built from the same parts (Compare, PeriodTest, WarnRow)
+// and the tests hold both against each other.
+
+#include <cstddef>
+#include <cstdint>
+#include <exception>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "app/session.h"
+#include "judging/contest_period.h"
+#include "judging/exchange_rules.h"
+#include "judging/participant_index.h"
+#include "judging/qso_filter.h"
+#include "judging/row_index.h"
+
+namespace quillmar::judging {
+
+class CrossCheck {
+ public:
+  static constexpr std::size_t kNoRow = static_cast<std::size_t>(-1);
+
+  // The session must have a chosen contest.
+  explicit CrossCheck(app::Session& session);
+
+  // The whole stage.
+  void Run();
+
+  // --- the parts of the stage ---------------------------------------------------------
+  // Start: journal lines of the switches that are off, the warning when no rule can
+  // confirm anything, the warning text and the missing-report table emptied.
+  void Begin();
+  // Listeners' reports are not examined here.
+  bool Examines(std::size_t report) const;
+  void BeginReport(std::size_t p);
+  void EndReport(std::size_t p);
+  // Shows the warnings when there are any.
+  void End();
+  // Steps 3–6 for QSO q of report p against row s of report r. Throws ConversionError
+  // before it writes anything.
+  void Compare(std::size_t p, std::size_t q, std::size_t r, std::size_t s);
+  // Step 7: the period test of q after its comparison with row s of report r (kNoRow for
+  // both when there is no correspondent row). Throws ConversionError.
+  void PeriodTest(std::size_t p, std::size_t q, std::size_t r, std::size_t s);
+  // The warning of an error that ended the search for q.
+  void WarnRow(std::size_t p, std::size_t q, const std::exception& error);
+
+  const ParticipantIndex& participants() const { return index_; }
+
+ private:
+  struct Partner {
+    std::uint32_t report = UINT32_MAX;
+    std::uint32_t row = 0;
+  };
+
+  app::Report& ReportAt(std::size_t i) { return *session_.reports[i]; }
+  bool HasRows(std::size_t i) const;
+  void RememberPartner(std::size_t report, std::size_t row, std::size_t other,
+                       std::size_t other_row);
+  void CheckQso(std::size_t p, std::size_t q, int correspondent,
+                std::span<const PairIndex::Entry> candidates);
+
+  app::Session& session_;
+  ExchangeRules rules_;
+  ContestPeriod period_;
+  ParticipantIndex index_;
+  ParticipantFilters filters_;
+  std::string repeat_head_;  // first six characters of the repeat note prefix
+  // Which row each confirmed row was confirmed with: the correspondent's row that learns
+  // of an outside QSO is that row.
+  std::vector<std::vector<Partner>> partners_;
+  // Built by Run: the call-pair index and the first unreadable row of each report.
+  std::vector<PairIndex> pairs_;
+  std::vector<std::size_t> first_bad_row_;
+  std::size_t warm_ = 0;  // keeps the reads that warm the rows from being left out
+};
+
+// Whether band and time of a report row can be read (the cells every comparison reads as
+// numbers).
+bool RowReadable(const core::Table& table, std::size_t row);
+
+}  // namespace quillmar::judging

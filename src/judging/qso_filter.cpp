@@ -1,0 +1,182 @@
+#include "judging/qso_filter.h"
+
+#include <stdexcept>
+
+#include "app/session.h"
+#include "contest/subgroups.h"
+#include "core/numbers.h"
+#include "core/text.h"
+
+namespace quillmar::judging {
+
+namespace {
+
+constexpr std::string_view kBandSection = "FILTR_PC1";
+constexpr std::string_view kModeSection = "FILTR_PC2";
+constexpr std::string_view kBandChangeSection = "PerehodBand";
+constexpr std::string_view kBandChangeKey = "PerehodBand";
+constexpr std::string_view kSwlSection = "SWL";
+constexpr std::string_view kSwlKey = "SWLEn";
+constexpr std::string_view kHiddenSection = "HiddenCheckLog";
+constexpr std::string_view kHiddenKey = "Enabled";
+
+// An INI boolean as IniFile reads one: an integer other than 0, or "true".
+bool IniBool(std::string_view value) {
+  if (auto v = core::ParseInt(value)) return *v != 0;
+  return core::EqualsNoCase(core::Trim(value), "true");
+}
+
+template <std::size_t N>
+std::string TicksText(const std::array<bool, N>& ticks) {
+  std::string out;
+  for (bool t : ticks) out += t ? '1' : '0';
+  return out;
+}
+
+template <std::size_t N>
+void ReadTicks(const core::IniFile& ini, std::string_view section, std::array<bool, N>& ticks) {
+  std::size_t k = 0;
+  for (const auto& entry : ini.SectionValues(section)) {
+    if (k == N) break;
+    ticks[k++] = IniBool(entry.second);
+  }
+}
+
+std::string TicksTextOf(const core::IniFile& ini, std::string_view section) {
+  std::string out;
+  for (const auto& entry : ini.SectionValues(section)) out += IniBool(entry.second) ? '1' : '0';
+  return out;
+}
+
+bool TickAt(std::string_view text, std::size_t position) {
+  return position < text.size() && text[position] == '1';
+}
+
+}  // namespace
+
+std::string BandText(const QsoFilter& filter) { return TicksText(filter.bands); }
+std::string ModeText(const QsoFilter& filter) { return TicksText(filter.modes); }
+
+QsoFilter ReadFiltr(const core::IniFile& ini) {
+  QsoFilter f;
+  ReadTicks(ini, kBandSection, f.bands);
+  ReadTicks(ini, kModeSection, f.modes);
+  f.band_changes = ini.ReadBool(kBandChangeSection, kBandChangeKey, true);
+  f.swl = ini.ReadBool(kSwlSection, kSwlKey, false);
+  f.hidden_check_log = ini.ReadBool(kHiddenSection, kHiddenKey, false);
+  return f;
+}
+
+void WriteFiltr(core::IniFile& ini, const QsoFilter& filter) {
+  for (std::size_t i = 0; i < kFilterBandItems; ++i) {
+    ini.WriteBool(kBandSection, std::string(kBandSection) + std::to_string(i + 1), filter.bands[i]);
+  }
+  for (std::size_t i = 0; i < kFilterModeItems; ++i) {
+    ini.WriteBool(kModeSection, std::string(kModeSection) + std::to_string(i + 1), filter.modes[i]);
+  }
+  ini.WriteBool(kBandChangeSection, kBandChangeKey, filter.band_changes);
+  ini.WriteBool(kSwlSection, kSwlKey, filter.swl);
+  ini.WriteBool(kHiddenSection, kHiddenKey, filter.hidden_check_log);
+}
+
+FilterTexts ReadFiltrTexts(const core::IniFile& ini) {
+  return {TicksTextOf(ini, kBandSection), TicksTextOf(ini, kModeSection)};
+}
+
+std::optional<std::filesystem::path> FiltrPath(const std::filesystem::path& report_folder,
+                                               std::string_view subfolder) {
+  if (subfolder.empty() || subfolder == "." || subfolder == ".." ||
+      subfolder.find_first_of("/\\") != std::string_view::npos ||
+      subfolder.find('\0') != std::string_view::npos) {
+    return std::nullopt;
+  }
+  return report_folder / std::filesystem::path(std::string(subfolder)) / kFiltrFileName;
+}
+
+std::optional<QsoFilter> LoadFiltr(const std::filesystem::path& report_folder,
+                                   std::string_view subfolder) {
+  auto path = FiltrPath(report_folder, subfolder);
+  std::error_code ec;
+  // The name is compared exactly, as the program writes it: "filtr.ini" is no filter file.
+  if (!path || !std::filesystem::is_regular_file(*path, ec)) return std::nullopt;
+  return ReadFiltr(core::IniFile(*path));
+}
+
+void SaveFiltr(const std::filesystem::path& report_folder, std::string_view subfolder,
+               const QsoFilter& filter) {
+  auto path = FiltrPath(report_folder, subfolder);
+  if (!path) {
+    throw std::invalid_argument("'" + std::string(subfolder) + "' is no sub-folder name");
+  }
+  core::IniFile ini(*path);
+  WriteFiltr(ini, filter);
+  ini.Save();
+}
+
+bool BandPasses(std::string_view band_text, int band_index) {
+  if (band_text.empty() || TickAt(band_text, 0)) return true;
+  return band_index >= 0 && TickAt(band_text, static_cast<std::size_t>(band_index) + 1);
+}
+
+bool ModePasses(std::string_view mode_text, std::string_view mode) {
+  if (mode_text.empty() || TickAt(mode_text, 0)) return true;
+  for (std::size_t i = 1; i < kFilterModeItems; ++i) {
+    if (kFilterModeCodes[i] == mode) return TickAt(mode_text, i);
+  }
+  return false;
+}
+
+std::size_t ClaimedRowCount(const core::Table& report) {
+  std::size_t n = 0;
+  for (std::size_t r = 1; r < report.RowCount(); ++r) {
+    std::string_view mark = report.Cell(r, app::ReportCol::kMark);
+    if (mark.find("Снято фильтром") == std::string_view::npos && mark != "---") ++n;
+  }
+  return n;
+}
+
+ParticipantFilters::ParticipantFilters(const app::Session& session) {
+  const std::size_t n = session.participants.size();
+  switches_.resize(n);
+  const bool folders = session.settings.metod_open_otchet == 1;
+  using contest::SubgroupCol;
+  const core::Table* definitions = session.HasContest() ? &session.contest->subgroups : nullptr;
+  std::unordered_map<std::string, std::optional<QsoFilter>> folder_filters;
+
+  for (std::size_t i = 0; i < n; ++i) {
+    std::string_view placed = session.distribution.Cell(i + 1, app::DistributionCol::kSubgroup);
+    if (folders) {
+      std::string folder;
+      if (i < session.reports.size() && session.reports[i]) folder = session.reports[i]->subfolder;
+      if (folder.empty()) folder = std::string(placed);
+      auto [it, fresh] = folder_filters.try_emplace(folder);
+      if (fresh) it->second = LoadFiltr(session.report_folder, folder);
+      if (it->second) switches_[i] = {it->second->band_changes, it->second->swl};
+      continue;
+    }
+    if (!definitions || placed.empty()) continue;
+    // One subgroup name, or several joined by "/" when participants enter several.
+    std::vector<std::string> names{std::string(placed)};
+    if (definitions->FindInColumn(static_cast<std::size_t>(SubgroupCol::kName), placed) ==
+        core::Table::npos) {
+      names = core::Split(placed, '/');
+    }
+    for (const std::string& name : names) {
+      std::size_t row =
+          definitions->FindInColumn(static_cast<std::size_t>(SubgroupCol::kName), name);
+      if (row == core::Table::npos) continue;
+      switches_[i].band_changes |= definitions->Cell(row, SubgroupCol::kBandChanges) == "1";
+      switches_[i].listener |= definitions->Cell(row, SubgroupCol::kSwl) == "V";
+    }
+  }
+}
+
+bool ParticipantFilters::BandChanges(std::size_t participant) const {
+  return participant < switches_.size() && switches_[participant].band_changes;
+}
+
+bool ParticipantFilters::IsListener(std::size_t participant) const {
+  return participant < switches_.size() && switches_[participant].listener;
+}
+
+}  // namespace quillmar::judging

@@ -1,0 +1,276 @@
+#include "judging/unconfirmed.h"
+
+#include <algorithm>
+
+#include "core/text.h"
+#include "judging/cross_check.h"
+#include "judging/marks.h"
+#include "judging/missing_reports.h"
+
+namespace quillmar::judging {
+
+using app::ReportCol;
+using app::UnconfirmedCol;
+
+UnconfirmedMarking::UnconfirmedMarking(app::Session& session)
+    : session_(session),
+      rules_(ExchangeRules::Of(*session.contest)),
+      layout_(LayoutOf(rules_)),
+      language_(session.settings.variant_ubn_l == 1 ? Language::kRussian : Language::kEnglish),
+      repeat_head_(core::CharLeft(session.settings.RepeatPrefix(), 10)),
+      index_(session.participants),
+      filters_(session) {}
+
+std::string_view UnconfirmedMarking::Note(std::size_t i, std::size_t row) const {
+  return Unconfirmed(i).Cell(row, UnconfirmedCol::kNote);
+}
+
+std::string UnconfirmedMarking::RowNumber(std::size_t i, std::size_t row) const {
+  return session_.reports[i]->scratch.CellText(row, 0);
+}
+
+bool UnconfirmedMarking::Describes(std::size_t report) const {
+  return report < session_.reports.size() && session_.reports[report] &&
+         !filters_.IsListener(report);
+}
+
+void UnconfirmedMarking::Begin() {
+  ResetMissingReports(session_);
+  for (auto& report : session_.reports) {
+    if (!report) continue;
+    report->unconfirmed.Clear();
+    app::SetUnconfirmedHeading(report->unconfirmed);
+    report->scratch.Clear();
+    report->scratch.Resize(1, 1);
+  }
+  session_.journal.Separator();
+}
+
+void UnconfirmedMarking::Collect() {
+  for (std::size_t i = 0; i < session_.reports.size(); ++i) {
+    if (!session_.reports[i]) continue;
+    app::Report& report = *session_.reports[i];
+    const bool listener = filters_.IsListener(i);
+    try {
+      for (std::size_t row = 1; row < report.table.RowCount(); ++row) {
+        std::string_view mark = MarkOf(report.table, row);
+        if (listener ? IsConfirmedMark(mark) : mark == kMarkBoth) continue;
+        std::size_t at = report.unconfirmed.AppendRow();
+        report.unconfirmed.CopyRowFrom(at, report.table, row);
+        report.scratch.AppendRow({std::to_string(row)});
+      }
+    } catch (const std::exception&) {
+      // A report that cannot be collected is left as far as it got.
+    }
+  }
+}
+
+void UnconfirmedMarking::BeginPass(int /*pass*/) {
+  const std::size_t n = session_.reports.size();
+  session_.progress().SetMaximum(n > 0 ? n - 1 : 0);
+}
+
+void UnconfirmedMarking::BeginDescribe(std::size_t report) {
+  session_.journal.Line("Установка описания неподтвержденных QSO в отчете " +
+                        session_.participants[report]);
+}
+
+void UnconfirmedMarking::EndDescribe(std::size_t report) {
+  session_.progress().ProcessPending();
+  session_.progress().SetColour(core::GaugeColour::kNormal);
+  session_.progress().SetPosition(report);
+}
+
+std::size_t UnconfirmedMarking::CorrespondentOf(std::size_t S, std::size_t s) const {
+  std::string_view note = Note(S, s);
+  if (note.find(repeat_head_) != std::string_view::npos || note == kOutsideNote ||
+      note == kPartnerOutsideNote) {
+    return kSkip;
+  }
+  int q = index_.Find(Unconfirmed(S).Cell(s, ReportCol::kCall));
+  if (q < 0 || !session_.reports[static_cast<std::size_t>(q)] ||
+      Unconfirmed(static_cast<std::size_t>(q)).DataRowCount() == 0) {
+    return kSkip;
+  }
+  return static_cast<std::size_t>(q);
+}
+
+void UnconfirmedMarking::DescribePair(int pass, std::size_t S, std::size_t s, std::size_t Q,
+                                      std::size_t p) {
+  core::Table& st = Unconfirmed(S);
+  core::Table& qt = Unconfirmed(Q);
+  const std::uint32_t flags = AgreementFlags(rules_, st, s, qt, p);
+  if (!Note(S, s).empty()) return;
+  auto kind = DescriptionOf(layout_, flags, pass);
+  if (!kind) return;
+  std::string note = "[" + qt.CellText(p, ReportCol::kOwnCall) + " QSO:" + RowNumber(Q, p) + "], " +
+                     DescriptionText(*kind, language_, st, s, qt, p);
+  std::string mirror;
+  if (*kind == ErrorKind::kPartnerCall && Note(Q, p).empty()) {
+    mirror = "[" + st.CellText(s, ReportCol::kOwnCall) + " QSO:" + RowNumber(S, s) + "], " +
+             DescriptionText(ErrorKind::kCall, language_, st, s, qt, p);
+  }
+  st.SetCell(s, UnconfirmedCol::kNote, note);
+  if (!mirror.empty()) qt.SetCell(p, UnconfirmedCol::kNote, mirror);
+}
+
+void UnconfirmedMarking::ReportError(std::size_t S, std::size_t s, std::size_t Q, std::size_t p,
+                                     const std::exception& error) {
+  const std::string quote = "\"";
+  const std::string& call = session_.participants[S];
+  const core::Table& qt = Unconfirmed(Q);
+  std::string_view kind = dynamic_cast<const ConversionError*>(&error)
+                              ? ConversionError::kKind
+                              : std::string_view("Exception");
+  core::Journal& journal = session_.journal;
+  journal.Line("1.!!!*Проверка отчета " + quote + call + quote +
+               " прерван ошибкой: " + std::string(kind) + " " + error.what() + ". *!!!");
+  journal.Line("2.!!!*Описание ошибки: " + quote + call + quote + " QSO в UBN № " +
+               std::to_string(s) + ", при поиске корр. " + quote +
+               qt.CellText(p, ReportCol::kOwnCall) + quote + " - QSO в UBN № " + std::to_string(p) +
+               ". *!!!");
+  std::string fields;
+  for (std::size_t c = 0; c < 12; ++c) {
+    if (c > 0) fields += ' ';
+    fields += qt.Cell(p, c);
+  }
+  journal.Line("3.!!!*Строка QSO: " + fields + ". *!!!");
+}
+
+void UnconfirmedMarking::BuildLookups() {
+  lookups_.assign(session_.reports.size(), Lookup());
+  for (std::size_t i = 0; i < session_.reports.size(); ++i) {
+    if (!session_.reports[i]) continue;
+    const core::Table& t = Unconfirmed(i);
+    Lookup& l = lookups_[i];
+    l.first_bad = t.RowCount();
+    std::vector<int> minutes(t.RowCount(), -1);
+    for (std::size_t row = 1; row < t.RowCount(); ++row) {
+      if (!RowReadable(t, row)) {
+        l.first_bad = std::min(l.first_bad, row);
+        continue;
+      }
+      minutes[row] = MinuteOfDay(t.Cell(row, ReportCol::kTime));
+    }
+    const auto own = static_cast<std::size_t>(ReportCol::kOwnCall);
+    l.pairs = PairIndex(t, own, static_cast<std::size_t>(ReportCol::kCall));
+    l.by_day = MinuteIndex(t, own, static_cast<std::size_t>(ReportCol::kDate), minutes);
+  }
+}
+
+bool UnconfirmedMarking::DescribeReport(int pass, std::size_t S) {
+  std::vector<std::uint32_t> candidates;
+  const std::size_t rows = Unconfirmed(S).RowCount();
+  for (std::size_t s = 1; s < rows; ++s) {
+    const std::size_t Q = CorrespondentOf(S, s);
+    if (Q == kSkip) continue;
+    const core::Table& st = Unconfirmed(S);
+    const Lookup& l = lookups_[Q];
+    const bool readable = RowReadable(st, s);
+    // A scan would stop at the first row it cannot compare.
+    const std::size_t limit = readable ? l.first_bad : 1;
+    if (Note(S, s).empty() && limit > 1) {
+      // Only rows with both calls in agreement describe a field; in pass 2 also rows of
+      // the same day within the tolerance, which may describe a call copied wrongly.
+      auto pairs = l.pairs.Find(st.Cell(s, ReportCol::kCall), st.Cell(s, ReportCol::kOwnCall));
+      candidates.clear();
+      for (const PairIndex::Entry& e : pairs) candidates.push_back(e.row);
+      if (pass == 2) {
+        int t = MinuteOfDay(st.Cell(s, ReportCol::kTime));
+        l.by_day.Find(st.Cell(s, ReportCol::kCall), st.Cell(s, ReportCol::kDate),
+                      t - rules_.tolerance, t + rules_.tolerance, candidates);
+        std::sort(candidates.begin(), candidates.end());
+        candidates.erase(std::unique(candidates.begin(), candidates.end()), candidates.end());
+      }
+      for (std::uint32_t p : candidates) {
+        if (p >= limit) break;
+        DescribePair(pass, S, s, Q, p);
+        if (!Note(S, s).empty()) break;
+      }
+    }
+    if (limit < Unconfirmed(Q).RowCount()) {
+      try {
+        DescribePair(pass, S, s, Q, limit);
+      } catch (const std::exception& e) {
+        ReportError(S, s, Q, limit, e);
+        return false;
+      }
+    }
+  }
+  return true;
+}
+
+void UnconfirmedMarking::NoLog() {
+  MissingReportCounter counter(session_.missing_reports);
+  for (std::size_t i = 0; i < session_.reports.size(); ++i) {
+    if (!Describes(i)) continue;
+    core::Table& t = Unconfirmed(i);
+    for (std::size_t row = 1; row < t.RowCount(); ++row) {
+      if (!Note(i, row).empty()) continue;
+      std::string_view call = t.Cell(row, ReportCol::kCall);
+      if (index_.Find(call) >= 0) continue;
+      std::string correspondent(call);
+      std::string own = t.CellText(row, ReportCol::kOwnCall);
+      t.SetCell(row, UnconfirmedCol::kNote, NoLogNote(correspondent, language_));
+      counter.Add(correspondent, own);
+    }
+  }
+}
+
+void UnconfirmedMarking::PruneKeptForOneSide() {
+  for (auto& report : session_.reports) {
+    if (!report) continue;
+    core::Table& t = report->unconfirmed;
+    std::vector<bool> keep(t.RowCount(), true);
+    bool any = false;
+    for (std::size_t row = 1; row < t.RowCount(); ++row) {
+      if (t.Cell(row, UnconfirmedCol::kNote) == kMarkOne) keep[row] = false, any = true;
+    }
+    if (!any) continue;
+    t.KeepRows(keep);
+    keep.resize(report->scratch.RowCount(), true);
+    report->scratch.KeepRows(keep);
+  }
+}
+
+void UnconfirmedMarking::NotInLog() {
+  for (auto& report : session_.reports) {
+    if (!report) continue;
+    core::Table& t = report->unconfirmed;
+    for (std::size_t row = 1; row < t.RowCount(); ++row) {
+      if (!t.Cell(row, UnconfirmedCol::kNote).empty()) continue;
+      t.SetCell(row, UnconfirmedCol::kNote,
+                NotInLogNote(t.CellText(row, ReportCol::kCall), language_));
+    }
+  }
+}
+
+void UnconfirmedMarking::Finish() {
+  NoLog();
+  DropRareMissing(session_.missing_reports, session_.settings.kolwo_whod_nolog);
+  if (rules_.keep_one_sided) PruneKeptForOneSide();
+  NotInLog();
+  session_.journal.Separator();
+  SortDescendingBySwaps(session_.missing_reports, static_cast<std::size_t>(MissingCol::kQsos));
+  FillCreditLists(session_);
+  if (!session_.warnings.empty()) session_.warnings_to_show = true;
+}
+
+void UnconfirmedMarking::Run() {
+  Begin();
+  Collect();
+  BuildLookups();
+  for (int pass = 1; pass <= 2; ++pass) {
+    BeginPass(pass);
+    for (std::size_t S = 0; S < session_.reports.size(); ++S) {
+      if (!Describes(S)) continue;
+      BeginDescribe(S);
+      DescribeReport(pass, S);
+      EndDescribe(S);
+    }
+  }
+  lookups_.clear();
+  Finish();
+}
+
+}  // namespace quillmar::judging

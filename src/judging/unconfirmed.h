@@ -1,0 +1,89 @@
+#pragma once
+// Marking of unconfirmed QSOs: every QSO that the judging did not confirm is copied into
+// its report's unconfirmed-QSO table (its report-table row number into the scratch table)
+// and described: a single field that disagrees with the correspondent's unconfirmed row
+// (two passes; the second also finds call signs copied wrongly), NoLog when the
+// correspondent sent no report, NotInLog otherwise. The stage also builds the
+// missing-report table and the two credit lists.
+//
+// The description passes visit only the correspondent's unconfirmed rows that can give a
+// description (the same pair of calls, or in pass 2 the same own call and date within the
+// time tolerance), in row order, and know the first row that cannot be read; the result is
+// that of a scan over all of them, which the tests build from the same parts.
+
+#include <cstddef>
+#include <exception>
+#include <string>
+#include <vector>
+
+#include "app/session.h"
+#include "judging/descriptions.h"
+#include "judging/exchange_rules.h"
+#include "judging/participant_index.h"
+#include "judging/qso_filter.h"
+#include "judging/row_index.h"
+
+namespace quillmar::judging {
+
+class UnconfirmedMarking {
+ public:
+  static constexpr std::size_t kSkip = static_cast<std::size_t>(-1);
+
+  // The session must have a chosen contest.
+  explicit UnconfirmedMarking(app::Session& session);
+
+  // The whole stage.
+  void Run();
+
+  // --- the parts of the stage, in their order ----------------------------------------
+  // Step 1: empties the missing-report table and every unconfirmed-QSO and scratch table.
+  void Begin();
+  // Step 2: the rows not confirmed, with their row numbers.
+  void Collect();
+  void BeginPass(int pass);
+  // Reports whose rows are described (not listeners' reports).
+  bool Describes(std::size_t report) const;
+  void BeginDescribe(std::size_t report);
+  void EndDescribe(std::size_t report);
+  // The correspondent's report of unconfirmed row s of report S, or kSkip when the row is
+  // not described (no such report, nothing unconfirmed there, a repeat or outside note).
+  std::size_t CorrespondentOf(std::size_t S, std::size_t s) const;
+  // Steps b–d for row s of S against row p of Q's unconfirmed table. Throws
+  // ConversionError before writing anything.
+  void DescribePair(int pass, std::size_t S, std::size_t s, std::size_t Q, std::size_t p);
+  // The three journal lines of an error that ended S's pass.
+  void ReportError(std::size_t S, std::size_t s, std::size_t Q, std::size_t p,
+                   const std::exception& error);
+  // Steps 4 to 9: NoLog and the missing-report table, the rare calls dropped, the rows kept
+  // for one side removed, NotInLog, the table sorted, the credit lists.
+  void Finish();
+
+ private:
+  struct Lookup {
+    PairIndex pairs;     // (own call, correspondent)
+    MinuteIndex by_day;  // (own call, date) by minute
+    std::size_t first_bad = 0;
+  };
+
+  core::Table& Unconfirmed(std::size_t i) { return session_.reports[i]->unconfirmed; }
+  const core::Table& Unconfirmed(std::size_t i) const { return session_.reports[i]->unconfirmed; }
+  std::string_view Note(std::size_t i, std::size_t row) const;
+  std::string RowNumber(std::size_t i, std::size_t row) const;
+  void BuildLookups();
+  // One pass over one report with the look-ups; false when an error ended it.
+  bool DescribeReport(int pass, std::size_t S);
+  void NoLog();
+  void PruneKeptForOneSide();
+  void NotInLog();
+
+  app::Session& session_;
+  ExchangeRules rules_;
+  FlagLayout layout_;
+  Language language_;
+  std::string repeat_head_;  // first ten characters of the repeat note prefix
+  ParticipantIndex index_;
+  ParticipantFilters filters_;
+  std::vector<Lookup> lookups_;
+};
+
+}  // namespace quillmar::judging

@@ -1,0 +1,133 @@
+#include "judging/qso_filter.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+
+#include "judging/fixture.h"
+
+namespace quillmar::judging {
+namespace {
+
+using test::Fixture;
+
+void Put(const std::filesystem::path& file, const std::string& text) {
+  std::filesystem::create_directories(file.parent_path());
+  std::ofstream(file, std::ios::binary) << text;
+}
+
+TEST(QsoFilterTest, KeysAreTakenInFileOrderWhateverTheirNames) {
+  core::IniFile ini = core::IniFile::FromText(
+      "[FILTR_PC1]\nFILTR_PC15=0\nFILTR_PC11=1\nX=1\nFILTR_PC13=0\nFILTR_PC12=1\n"
+      "[FILTR_PC2]\nFILTR_PC21=1\n[SWL]\nSWLEn=1\n");
+  QsoFilter f = ReadFiltr(ini);
+  EXPECT_EQ(BandText(f), "0110100000000000000000");
+  EXPECT_EQ(ModeText(f), "100000000000");
+  EXPECT_TRUE(f.band_changes);
+  EXPECT_TRUE(f.swl);
+  EXPECT_FALSE(f.hidden_check_log);
+  FilterTexts texts = ReadFiltrTexts(ini);
+  EXPECT_EQ(texts.bands, "01101");
+  EXPECT_EQ(texts.modes, "1");
+}
+
+TEST(QsoFilterTest, SavingWritesEveryKeyAndLoadsBack) {
+  Fixture fx;
+  const auto folder = fx.home() / "reports";
+  EXPECT_FALSE(LoadFiltr(folder, "SO-80").has_value());
+  QsoFilter f;
+  f.bands[2] = true;  // 80 m
+  f.band_changes = false;
+  SaveFiltr(folder, "SO-80", f);
+  core::IniFile ini(folder / "SO-80" / "FILTR.ini");
+  EXPECT_EQ(ini.Keys("FILTR_PC1").size(), 22u);
+  EXPECT_EQ(ini.Keys("FILTR_PC1").front(), "FILTR_PC11");
+  EXPECT_EQ(ini.Keys("FILTR_PC2").back(), "FILTR_PC212");
+  EXPECT_EQ(ini.ReadString("FILTR_PC1", "FILTR_PC13"), "1");
+  EXPECT_EQ(ini.ReadString("PerehodBand", "PerehodBand"), "0");
+  EXPECT_EQ(ini.ReadString("HiddenCheckLog", "Enabled"), "0");
+  auto back = LoadFiltr(folder, "SO-80");
+  ASSERT_TRUE(back.has_value());
+  EXPECT_EQ(BandText(*back), "0010000000000000000000");
+  EXPECT_FALSE(back->band_changes);
+}
+
+TEST(QsoFilterTest, SubfolderNamesNeverLeaveTheReportFolder) {
+  for (const char* bad : {"", ".", "..", "../x", "a/b", "a\\b"}) {
+    SCOPED_TRACE(bad);
+    EXPECT_FALSE(FiltrPath("/r", bad).has_value());
+    EXPECT_THROW(SaveFiltr("/r", bad, QsoFilter()), std::invalid_argument);
+  }
+  EXPECT_EQ(*FiltrPath("/r", "SO"), std::filesystem::path("/r/SO/FILTR.ini"));
+}
+
+TEST(QsoFilterTest, PassingTheBandAndModeTexts) {
+  const std::string only80 = "0010000000000000000000";
+  EXPECT_TRUE(BandPasses(only80, 1));
+  EXPECT_FALSE(BandPasses(only80, 2));
+  EXPECT_FALSE(BandPasses(only80, -1));
+  EXPECT_TRUE(BandPasses("1000000000000000000000", -1));
+  EXPECT_TRUE(BandPasses("", 5));
+  EXPECT_FALSE(BandPasses("001", 5));  // a character the text lacks is unticked
+  EXPECT_TRUE(ModePasses("001000000000", "CW"));
+  EXPECT_FALSE(ModePasses("001000000000", "PH"));
+  EXPECT_TRUE(ModePasses("000010000000", "PH"));
+  EXPECT_FALSE(ModePasses("001000000000", "SSB"));
+  EXPECT_TRUE(ModePasses("100000000000", "SSB"));
+}
+
+TEST(QsoFilterTest, ClaimedRowsLeaveOutFilteredMarks) {
+  core::Table t;
+  app::SetReportHeading(t);
+  for (const char* mark : {"++", "Снято фильтром", "- Снято фильтром", "---", "", "+"}) {
+    std::size_t r = t.AppendRow();
+    t.SetCell(r, app::ReportCol::kMark, mark);
+  }
+  EXPECT_EQ(ClaimedRowCount(t), 3u);
+}
+
+TEST(QsoFilterTest, SwitchesFromSubgroupDefinitions) {
+  Fixture f;
+  f.session().settings.whod_call_podgroup = 1;
+  f.AddSubgroup("SO", "1", "");
+  f.AddSubgroup("SWL", "0", "V");
+  f.AddSubgroup("MO/2", "0", "");
+  f.AddReport("UA1A", {}, "SO");
+  f.AddReport("R3A-1", {}, "SWL");
+  f.AddReport("UA2B", {}, "MO/2");
+  f.AddReport("UA3C", {}, "MO/2/SO");
+  f.AddReport("UA4D", {}, "");
+  ParticipantFilters p(f.session());
+  const std::vector<std::pair<bool, bool>> expected = {
+      {true, false}, {false, true}, {false, false}, {true, false}, {false, false}};
+  for (std::size_t i = 0; i < expected.size(); ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_EQ(p.BandChanges(i), expected[i].first);
+    EXPECT_EQ(p.IsListener(i), expected[i].second);
+  }
+}
+
+TEST(QsoFilterTest, SwitchesFromFiltrFilesOfSubfolders) {
+  Fixture f;
+  f.session().settings.metod_open_otchet = 1;
+  const auto folder = f.session().report_folder;
+  Put(folder / "SO" / "FILTR.ini", "[FILTR_PC1]\nFILTR_PC11=1\n");
+  Put(folder / "SWL" / "FILTR.ini", "[PerehodBand]\nPerehodBand=0\n[SWL]\nSWLEn=1\n");
+  Put(folder / "LOWER" / "filtr.ini", "[SWL]\nSWLEn=1\n");
+  f.AddReport("UA1A", {}, "SO");
+  f.AddReport("R3A-1", {}, "SWL");
+  f.AddReport("UA2B", {}, "LOWER");
+  f.AddReport("UA3C", {}, "NONE");
+  ParticipantFilters p(f.session());
+  EXPECT_TRUE(p.BandChanges(0));
+  EXPECT_FALSE(p.IsListener(0));
+  EXPECT_FALSE(p.BandChanges(1));
+  EXPECT_TRUE(p.IsListener(1));
+  for (std::size_t i : {2u, 3u}) {
+    EXPECT_FALSE(p.BandChanges(i));
+    EXPECT_FALSE(p.IsListener(i));
+  }
+}
+
+}  // namespace
+}  // namespace quillmar::judging
