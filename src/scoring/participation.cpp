@@ -1,21 +1,16 @@
 #include "scoring/participation.h"
 
-#include <cmath>
-#include <cstdlib>
+#include <algorithm>
 #include <filesystem>
-#include <optional>
 #include <system_error>
-#include <unordered_map>
 #include <unordered_set>
 #include <vector>
 
-#include "app/band_plan.h"
 #include "app/result_columns.h"
 #include "contest/subgroups.h"
 #include "core/numbers.h"
 #include "intake/distribution.h"
 #include "judging/qso_filter.h"
-#include "judging/repeats.h"
 #include "scoring/results_membership.h"
 #include "scoring/sort.h"
 
@@ -24,7 +19,6 @@ namespace {
 
 namespace fs = std::filesystem;
 using app::DistributionCol;
-using contest::ConfKey;
 
 std::string Quoted(std::string_view text) { return "\"" + std::string(text) + "\""; }
 

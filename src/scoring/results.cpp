@@ -1,5 +1,6 @@
 #include "scoring/results.h"
 
+#include <algorithm>
 #include <optional>
 
 #include "app/band_plan.h"
