@@ -215,7 +215,7 @@ void CrossCheck::CheckQso(std::size_t p, std::size_t q, int found,
   }
 }
 
-void CrossCheck::Run() {
+void CrossCheck::BuildIndexes() {
   const std::size_t n = session_.reports.size();
   pairs_.assign(n, PairIndex());
   first_bad_row_.assign(n, 0);
@@ -233,48 +233,53 @@ void CrossCheck::Run() {
     }
     first_bad_row_[i] = bad;
   }
+}
 
+void CrossCheck::LookUpReport(std::size_t p) {
+  // The look-ups depend on the calls alone, never on marks: made for the whole report
+  // first, in three sweeps, their memory reads overlap instead of waiting one after the
+  // other, and the row-by-row pass that follows keeps the order the marks depend on.
+  const core::Table& pt = ReportAt(p).table;
+  const std::size_t rows = pt.RowCount();
+  correspondents_.assign(rows, -1);
+  hashes_.assign(rows, 0);
+  candidates_.assign(rows, {});
+  for (std::size_t q = 1; q < rows; ++q) {
+    const int r = index_.Find(pt.Cell(q, ReportCol::kCall));
+    correspondents_[q] = r;
+    if (r < 0) continue;
+    hashes_[q] = PairHash(pt.Cell(q, ReportCol::kCall), pt.Cell(q, ReportCol::kOwnCall));
+    pairs_[static_cast<std::size_t>(r)].PrefetchBucket(hashes_[q]);
+  }
+  for (std::size_t q = 1; q < rows; ++q) {
+    if (correspondents_[q] < 0) continue;
+    pairs_[static_cast<std::size_t>(correspondents_[q])].PrefetchEntries(hashes_[q]);
+  }
+  std::size_t touched = 0;
+  for (std::size_t q = 1; q < rows; ++q) {
+    if (correspondents_[q] < 0) continue;
+    const auto r = static_cast<std::size_t>(correspondents_[q]);
+    candidates_[q] = pairs_[r].FindHash(hashes_[q]);
+    if (candidates_[q].empty() || !session_.reports[r]) continue;
+    // Reading the first candidate row here brings it close for the pass below.
+    const app::Report& R = *session_.reports[r];
+    const std::size_t row = candidates_[q].front().row;
+    touched +=
+        R.table.Cell(row, ReportCol::kCall).size() + R.mirror.Cell(row, ReportCol::kMark).size();
+  }
+  warm_ += touched;
+}
+
+void CrossCheck::Run() {
+  BuildIndexes();
   Begin();
-  std::vector<int> correspondents;
-  std::vector<std::uint64_t> hashes;
-  std::vector<std::span<const PairIndex::Entry>> candidates;
-  for (std::size_t p = 0; p < n; ++p) {
+  for (std::size_t p = 0; p < session_.reports.size(); ++p) {
     if (!Examines(p)) continue;
     try {
       BeginReport(p);
-      // The look-ups depend on the calls alone, never on marks: made for the whole report
-      // first, they do not wait for each other, and the row-by-row pass that follows keeps
-      // the order the marks depend on.
-      const core::Table& pt = ReportAt(p).table;
-      const std::size_t rows = pt.RowCount();
-      correspondents.assign(rows, -1);
-      hashes.assign(rows, 0);
-      candidates.assign(rows, {});
-      for (std::size_t q = 1; q < rows; ++q) {
-        const int r = index_.Find(pt.Cell(q, ReportCol::kCall));
-        correspondents[q] = r;
-        if (r < 0) continue;
-        hashes[q] = PairHash(pt.Cell(q, ReportCol::kCall), pt.Cell(q, ReportCol::kOwnCall));
-        pairs_[static_cast<std::size_t>(r)].PrefetchBucket(hashes[q]);
-      }
-      for (std::size_t q = 1; q < rows; ++q) {
-        if (correspondents[q] >= 0) {
-          pairs_[static_cast<std::size_t>(correspondents[q])].PrefetchEntries(hashes[q]);
-        }
-      }
-      std::size_t touched = 0;
-      for (std::size_t q = 1; q < rows; ++q) {
-        if (correspondents[q] < 0) continue;
-        const auto r = static_cast<std::size_t>(correspondents[q]);
-        candidates[q] = pairs_[r].FindHash(hashes[q]);
-        if (candidates[q].empty() || !session_.reports[r]) continue;
-        // Reading the first candidate row here brings it close for the pass below.
-        const app::Report& R = *session_.reports[r];
-        touched += R.table.Cell(candidates[q].front().row, ReportCol::kCall).size() +
-                   R.mirror.Cell(candidates[q].front().row, ReportCol::kMark).size();
-      }
-      warm_ += touched;
-      for (std::size_t q = 1; q < rows; ++q) CheckQso(p, q, correspondents[q], candidates[q]);
+      LookUpReport(p);
+      const std::size_t rows = ReportAt(p).table.RowCount();
+      for (std::size_t q = 1; q < rows; ++q) CheckQso(p, q, correspondents_[q], candidates_[q]);
     } catch (const std::exception&) {
       // An error outside a row ends the report silently; the next report follows.
     }

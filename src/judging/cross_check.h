@@ -68,6 +68,8 @@ class CrossCheck {
   bool HasRows(std::size_t i) const;
   void RememberPartner(std::size_t report, std::size_t row, std::size_t other,
                        std::size_t other_row);
+  void BuildIndexes();
+  void LookUpReport(std::size_t p);
   void CheckQso(std::size_t p, std::size_t q, int correspondent,
                 std::span<const PairIndex::Entry> candidates);
 
@@ -83,6 +85,10 @@ class CrossCheck {
   // Built by Run: the call-pair index and the first unreadable row of each report.
   std::vector<PairIndex> pairs_;
   std::vector<std::size_t> first_bad_row_;
+  // The look-ups of the report being checked, by row.
+  std::vector<int> correspondents_;
+  std::vector<std::uint64_t> hashes_;
+  std::vector<std::span<const PairIndex::Entry>> candidates_;
   std::size_t warm_ = 0;  // keeps the reads that warm the rows from being left out
 };
 

@@ -3,7 +3,6 @@
 #include <stdexcept>
 
 #include "app/session.h"
-#include "contest/subgroups.h"
 #include "core/numbers.h"
 #include "core/text.h"
 
@@ -124,6 +123,18 @@ bool ModePasses(std::string_view mode_text, std::string_view mode) {
     if (kFilterModeCodes[i] == mode) return TickAt(mode_text, i);
   }
   return false;
+}
+
+void ApplyToNewSubgroup(const QsoFilter& filter, contest::NewSubgroup& entry) {
+  entry.filter_band = BandText(filter);
+  entry.filter_mode = ModeText(filter);
+  entry.band_changes = filter.band_changes;
+  entry.swl = filter.swl;
+  entry.hidden_check_log = filter.hidden_check_log;
+}
+
+bool FilterMissingWarning(const app::Session& session) {
+  return session.settings.metod_open_otchet == 1 && !session.filter_configured;
 }
 
 std::size_t ClaimedRowCount(const core::Table& report) {

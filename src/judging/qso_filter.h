@@ -13,6 +13,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "contest/subgroups.h"
 #include "core/ini.h"
 #include "core/table.h"
 
@@ -105,6 +106,14 @@ bool BandPasses(std::string_view band_text, int band_index);
 // Character 1 is "MIXED (Все)", characters 2..12 the mode codes AM … QO (exact text); a
 // mode outside the list is judged by character 1 alone.
 bool ModePasses(std::string_view mode_text, std::string_view mode);
+
+// "Сохранить и закрыть" in the flat arrangement: the two texts and the three switches go
+// into the subgroup editor's filter fields.
+void ApplyToNewSubgroup(const QsoFilter& filter, contest::NewSubgroup& entry);
+
+// The main window's filter picture blinks while the sub-folder arrangement has met no
+// FILTR.ini in the last scan.
+bool FilterMissingWarning(const app::Session& session);
 
 // Report-table rows whose mark neither contains "Снято фильтром" nor equals "---".
 std::size_t ClaimedRowCount(const core::Table& report);

@@ -145,6 +145,7 @@ void RepeatCheck::Run() {
 }
 
 void CheckBandChanges(app::Session& session) {
+  if (!session.HasContest()) return;
   const contest::ContestConfig& config = session.contest->config;
   const int allowed = config.Int(ConfKey::kKolwoPerehods);
   const bool per_tour = config.Bool(ConfKey::kRaznTurs);

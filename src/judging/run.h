@@ -25,7 +25,7 @@ struct StageHooks {
   std::function<void(app::Session&)> show_rank_groups;
 };
 
-// The stages, each over the whole session (the session must have a chosen contest).
+// The stages, each over the whole session; without a chosen contest they do nothing.
 void FindRepeats(app::Session& session, RepeatTiming timing);
 void CrossCheckReports(app::Session& session);
 void MarkUnconfirmed(app::Session& session);

@@ -52,6 +52,20 @@ TEST(QsoFilterTest, SavingWritesEveryKeyAndLoadsBack) {
   EXPECT_FALSE(back->band_changes);
 }
 
+TEST(QsoFilterTest, FlatFilterGoesIntoTheNewSubgroup) {
+  QsoFilter f;
+  f.bands[2] = true;  // 80 m only
+  f.modes[0] = true;
+  f.swl = true;
+  contest::NewSubgroup entry;
+  ApplyToNewSubgroup(f, entry);
+  EXPECT_EQ(entry.filter_band, "0010000000000000000000");
+  EXPECT_EQ(entry.filter_mode, "100000000000");
+  EXPECT_TRUE(entry.band_changes);
+  EXPECT_TRUE(entry.swl);
+  EXPECT_FALSE(entry.hidden_check_log);
+}
+
 TEST(QsoFilterTest, SubfolderNamesNeverLeaveTheReportFolder) {
   for (const char* bad : {"", ".", "..", "../x", "a/b", "a\\b"}) {
     SCOPED_TRACE(bad);
