@@ -20,5 +20,6 @@ void AddTextCommands(CLI::App& app, Context& ctx);      // text detect
 void AddRefdataCommands(CLI::App& app, Context& ctx);   // call, qrb, prefix build
 void AddConfCommands(CLI::App& app, Context& ctx);      // conf build/dump, contest list/show
 void AddEdiCommands(CLI::App& app, Context& ctx);       // edi convert
+void AddJudgeCommands(CLI::App& app, Context& ctx);     // judge, claimed
 
 }  // namespace quillmar::cli

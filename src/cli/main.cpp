@@ -15,6 +15,7 @@ int main(int argc, char** argv) {
   AddRefdataCommands(app, ctx);
   AddConfCommands(app, ctx);
   AddEdiCommands(app, ctx);
+  AddJudgeCommands(app, ctx);
   try {
     app.parse(argc, argv);
   } catch (const CLI::ParseError& e) {

@@ -1,0 +1,189 @@
+// qlm judge / qlm claimed: what the judge does with the windows, in one batch.
+
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+#include <memory>
+
+#include "cli/commands.h"
+#include "cli/common.h"
+#include "cli/judging_document.h"
+#include "core/files.h"
+#include "core/journal.h"
+#include "output/html_publish.h"
+#include "output/publish.h"
+#include "scoring/claimed.h"
+#include "workflow/workflow.h"
+
+namespace quillmar::cli {
+
+namespace {
+
+namespace fs = std::filesystem;
+
+struct JudgeOptions {
+  std::string home;
+  std::string contest;
+  std::string reports;
+  std::string out;
+  std::string json;
+  bool quiet = false;
+  bool yes = false;
+};
+
+// A bar on standard error while a stage works, drawn only on a terminal.
+class TerminalProgress : public core::Progress {
+ public:
+  TerminalProgress() : on_(::isatty(2) == 1) {}
+  ~TerminalProgress() override { Finish(); }
+  void SetMaximum(std::size_t maximum) override { maximum_ = maximum; }
+  void SetPosition(std::size_t position) override {
+    if (!on_ || maximum_ == 0) return;
+    int filled = static_cast<int>(std::min<std::size_t>(position, maximum_) * 40 / maximum_);
+    if (filled == last_) return;
+    last_ = filled;
+    std::cerr << '\r' << '[' << std::string(static_cast<std::size_t>(filled), '#')
+              << std::string(static_cast<std::size_t>(40 - filled), ' ') << ']' << std::flush;
+    drawn_ = true;
+  }
+  void Finish() {
+    if (drawn_) std::cerr << '\r' << std::string(42, ' ') << '\r' << std::flush;
+    drawn_ = false;
+    last_ = -1;
+  }
+
+ private:
+  bool on_;
+  bool drawn_ = false;
+  std::size_t maximum_ = 0;
+  int last_ = -1;
+};
+
+void WriteJson(const fs::path& file, const nlohmann::ordered_json& doc) {
+  try {
+    core::WriteFileAtomic(file, doc.dump(1) + "\n");
+  } catch (const core::FileError& e) {
+    throw CommandError(e.what());
+  }
+}
+
+// Chooses the contest and opens and reads the report folder; the session's journal goes
+// to standard output unless quiet.
+void OpenContestAndReports(app::Session& session, const JudgeOptions& opt,
+                           TerminalProgress& progress) {
+  if (!opt.quiet) {
+    session.journal.SetListener([&progress](const std::string& line) {
+      progress.Finish();
+      std::cout << line << '\n';
+    });
+  }
+  session.contest = ChooseContestByName(session.home(), opt.contest, session.settings,
+                                        session.prompter());
+  std::error_code ec;
+  if (!fs::is_directory(opt.reports, ec)) throw CommandError(opt.reports + ": no such report folder");
+  intake::OpenStatus status = workflow::OpenAndRead(session, fs::absolute(opt.reports));
+  switch (status) {
+    case intake::OpenStatus::kRead:
+      break;
+    case intake::OpenStatus::kTooFew:
+      throw CommandError(opt.reports + ": fewer than two reports of this contest's kind (*.cbr)");
+    default:
+      throw CommandError(opt.reports + ": the report folder could not be read");
+  }
+  if (session.participants.size() < 2) {
+    throw CommandError(opt.reports + ": fewer than two reports were loaded for " + opt.contest);
+  }
+}
+
+void RunJudge(const JudgeOptions& opt) {
+  fs::path home = ProgramFolder(opt.home);
+  StderrPrompter prompter(opt.yes);
+  TerminalProgress progress;
+  app::Session session(home, prompter, progress);
+  OpenContestAndReports(session, opt, progress);
+  if (!workflow::JudgeAll(session)) {
+    throw CommandError("the reports of " + opt.reports + " could not be judged");
+  }
+  progress.Finish();
+  if (!opt.out.empty()) {
+    std::vector<app::ResultTable> claimed = scoring::BuildClaimedTables(session);
+    output::PublishOptions options;
+    options.claimed = &claimed;
+    options.progress = &progress;
+    output::PublishSummary summary;
+    try {
+      summary = output::PublishAll(session, opt.out, session.journal, options);
+    } catch (const core::FileError& e) {
+      throw CommandError(e.what());
+    }
+    progress.Finish();
+    session.accumulated_seconds += summary.seconds;
+    for (const std::string& error : summary.errors) std::cerr << "qlm: " << error << '\n';
+    if (!summary.errors.empty()) {
+      throw CommandError(std::to_string(summary.errors.size()) + " output(s) could not be written");
+    }
+  }
+  if (!opt.json.empty()) WriteJson(opt.json, JudgingDocument(session));
+  core::SaveJournal(session.journal, home, opt.contest);
+}
+
+void RunClaimed(const JudgeOptions& opt) {
+  fs::path home = ProgramFolder(opt.home);
+  StderrPrompter prompter(opt.yes);
+  TerminalProgress progress;
+  app::Session session(home, prompter, progress);
+  OpenContestAndReports(session, opt, progress);
+  std::vector<app::ResultTable> claimed = scoring::BuildClaimedTables(session);
+  if (!opt.out.empty()) {
+    using contest::ConfKey;
+    output::HtmlPage page =
+        output::ClaimedPage(session.contest->config.Text(ConfKey::kContest_name), claimed);
+    try {
+      core::WriteFileAtomic(fs::path(opt.out) / "claimed.html", page.Bytes());
+    } catch (const core::FileError& e) {
+      throw CommandError(e.what());
+    }
+  }
+  if (!opt.json.empty()) WriteJson(opt.json, JudgingDocument(session, &claimed));
+  if (opt.out.empty() && opt.json.empty()) {
+    for (const app::ResultTable& t : claimed) {
+      std::cout << t.name << '\n';
+      for (std::size_t r = 0; r < t.table.RowCount(); ++r) {
+        for (std::size_t c = 0; c < t.table.ColCount(); ++c) {
+          std::cout << (c ? "\t" : "") << t.table.Cell(r, c);
+        }
+        std::cout << '\n';
+      }
+    }
+  }
+}
+
+void AddCommon(CLI::App* cmd, JudgeOptions& opt) {
+  cmd->add_option("--home", opt.home, "Program folder (default $QUILLMAR_HOME or ~/.local/share/quillmar)");
+  cmd->add_option("--contest", opt.contest, "Contest_name_cbr of the contest, or its .conf name")
+      ->required();
+  cmd->add_option("--reports", opt.reports, "Report folder")->required();
+  cmd->add_option("--out", opt.out, "Folder for the published files");
+  cmd->add_option("--json", opt.json, "Write the judging document to this file");
+  cmd->add_flag("--yes", opt.yes, "Answer the program's questions with yes (default: no)");
+}
+
+}  // namespace
+
+void AddJudgeCommands(CLI::App& app, Context& /*ctx*/) {
+  auto judge_opt = std::make_shared<JudgeOptions>();
+  auto* judge = app.add_subcommand("judge", "Judge a report folder and publish the results");
+  AddCommon(judge, *judge_opt);
+  judge->add_flag("--quiet", judge_opt->quiet, "Do not print the journal");
+  judge->callback([judge_opt] { RunJudge(*judge_opt); });
+
+  auto claimed_opt = std::make_shared<JudgeOptions>();
+  auto* claimed = app.add_subcommand("claimed", "Build the claimed-results tables of a report folder");
+  AddCommon(claimed, *claimed_opt);
+  claimed_opt->quiet = true;
+  claimed->callback([claimed_opt] { RunClaimed(*claimed_opt); });
+}
+
+}  // namespace quillmar::cli
