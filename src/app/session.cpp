@@ -55,7 +55,6 @@ void Session::Reset() {
   missing_reports.Clear();
   missing_reports.Resize(1, 4);
   missing_reports.SetRow(0, {"Позывной", "QSO", "В отчетах", "В отчетах участников"});
-  credited_calls.clear();
   error_stats.Clear();
   results.clear();
   result_columns.clear();

@@ -109,7 +109,6 @@ class Session {
   std::vector<std::string> region_prefixes;  // first prefix of each region row (row k: k - 1)
   core::Table team_regions;          // the team standings' regions ("Место", name, prefix)
   core::Table missing_reports;       // "Позывной", "QSO", "В отчетах", "В отчетах участников"
-  std::vector<std::string> credited_calls;  // credit lists of the marking stage
   core::Table error_stats;           // "№", "Тип ошибки", "%", "Кол-во ошибок", ...
   std::vector<ResultTable> results;  // one per subgroup plus "CHECKLOG"
   std::vector<int> result_columns;   // result column map: column of each result name or -1

@@ -100,19 +100,8 @@ class MultiplierPass {
   std::string_view Cell(std::size_t row, ReportCol col) const { return table_.Cell(row, col); }
 
   bool TakesPart(std::size_t row) {
-    const std::string_view mark = Cell(row, ReportCol::kMark);
-    switch (pass_) {
-      case Pass::kClaimed:
-        return !IsFilteredOut(mark);
-      case Pass::kConfirmed:
-        return IsConfirmedMark(mark) &&
-               IsCountedCorrespondent(ctx_, CreditKind::kMultipliers, Cell(row, ReportCol::kCall),
-                                      Pass::kConfirmed);
-      case Pass::kNoLog:
-        return mark.empty() && IsCountedCorrespondent(ctx_, CreditKind::kMultipliers,
-                                                      Cell(row, ReportCol::kCall), Pass::kNoLog);
-    }
-    return false;
+    return RowTakesPart(ctx_, CreditKind::kMultipliers, pass_, Cell(row, ReportCol::kMark),
+                        Cell(row, ReportCol::kCall));
   }
 
   bool NeedsBand() const {

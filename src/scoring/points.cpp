@@ -75,19 +75,8 @@ class PointsPass {
   std::size_t Rows() const { return table().RowCount(); }
 
   bool TakesPart(std::size_t row) {
-    const std::string_view mark = Cell(row, ReportCol::kMark);
-    switch (pass_) {
-      case Pass::kClaimed:
-        return !IsFilteredOut(mark);
-      case Pass::kConfirmed:
-        return IsConfirmedMark(mark) &&
-               IsCountedCorrespondent(ctx_, CreditKind::kPoints, Cell(row, ReportCol::kCall),
-                                      Pass::kConfirmed);
-      case Pass::kNoLog:
-        return mark.empty() && IsCountedCorrespondent(ctx_, CreditKind::kPoints,
-                                                      Cell(row, ReportCol::kCall), Pass::kNoLog);
-    }
-    return false;
+    return RowTakesPart(ctx_, CreditKind::kPoints, pass_, Cell(row, ReportCol::kMark),
+                        Cell(row, ReportCol::kCall));
   }
 
   void Write(std::size_t row, std::string_view text) {
@@ -409,6 +398,19 @@ std::string ClaimedPoints(ScoringContext& ctx, std::size_t report_index) {
 
 std::string CountedPoints(ScoringContext& ctx, std::size_t report_index, Pass pass) {
   return PointsPass(ctx, report_index, pass).Run();
+}
+
+bool RowTakesPart(ScoringContext& ctx, CreditKind kind, Pass pass, std::string_view mark,
+                  std::string_view call) {
+  switch (pass) {
+    case Pass::kClaimed:
+      return !IsFilteredOut(mark);
+    case Pass::kConfirmed:
+      return IsConfirmedMark(mark) && IsCountedCorrespondent(ctx, kind, call, Pass::kConfirmed);
+    case Pass::kNoLog:
+      return mark.empty() && IsCountedCorrespondent(ctx, kind, call, Pass::kNoLog);
+  }
+  return false;
 }
 
 }  // namespace quillmar::scoring

@@ -47,6 +47,12 @@ std::string CountedPoints(ScoringContext& ctx, std::size_t report_index, Pass pa
 //   kClaimed: always.
 bool IsCountedCorrespondent(ScoringContext& ctx, CreditKind kind, std::string_view call, Pass pass);
 
+// Whether a report row takes part in a pass: the claimed pass counts every row the filter
+// left, the confirmed pass the confirmed rows with a counted correspondent, the NoLog pass
+// the unmarked rows whose correspondent sent no report.
+bool RowTakesPart(ScoringContext& ctx, CreditKind kind, Pass pass, std::string_view mark,
+                  std::string_view call);
+
 // Rule 6, the country table SGOchki: CalStrOchki when the correspondent's call contains
 // CalStr; otherwise the points of the last "DXCC" row whose same/different country and
 // group pattern holds (a "1010" row at once for a correspondent named
