@@ -7,6 +7,7 @@
 #include "contest/contest_list.h"
 #include "contest/data_file.h"
 #include "core/files.h"
+#include "refdata/prefix_builder.h"
 
 namespace quillmar::cli {
 
@@ -44,11 +45,32 @@ void FillFromDefaults(const fs::path& home) {
   std::error_code ec;
   for (auto it = fs::recursive_directory_iterator(defaults, ec);
        !ec && it != fs::recursive_directory_iterator(); it.increment(ec)) {
-    fs::path target = home / fs::relative(it->path(), defaults, ec);
+    // Lexically: a link among the defaults must not point the copy outside the new folder.
+    fs::path target = home / it->path().lexically_relative(defaults);
     if (it->is_directory(ec)) {
       fs::create_directories(target, ec);
     } else if (!fs::exists(target, ec)) {
       fs::copy_file(it->path(), target, ec);
+    }
+  }
+}
+
+// The country files come from Debian's hamradio-files: the world file is copied under the
+// name the statistics look for, and the prefix list is built from it.
+void FillCountryFiles(const fs::path& home) {
+  const fs::path cty_dat = "/usr/share/hamradio-files/cty.dat";
+  const fs::path cty_csv = "/usr/share/hamradio-files/cty.csv";
+  std::error_code ec;
+  if (!fs::exists(cty_dat, ec)) return;
+  fs::create_directories(home / "DAT", ec);
+  if (!fs::exists(home / "DAT" / "wl_cty.dat", ec)) {
+    fs::copy_file(cty_dat, home / "DAT" / "wl_cty.dat", ec);
+  }
+  if (fs::exists(cty_csv, ec) && !core::FindNoCase(home, "Prefix.lst")) {
+    try {
+      refdata::BuildPrefixFile(cty_dat, cty_csv, home / "Prefix.lst");
+    } catch (const std::exception& e) {
+      std::cerr << "qlm: Prefix.lst: " << e.what() << '\n';
     }
   }
 }
@@ -73,6 +95,7 @@ fs::path ProgramFolder(const std::string& option) {
     fs::create_directories(home, ec);
     if (ec) throw CommandError(home.string() + ": cannot create the program folder: " + ec.message());
     FillFromDefaults(home);
+    FillCountryFiles(home);
   }
   return home;
 }
