@@ -12,6 +12,7 @@
 #include "cli/judging_document.h"
 #include "core/files.h"
 #include "core/journal.h"
+#include "core/text.h"
 #include "output/html_publish.h"
 #include "output/publish.h"
 #include "scoring/claimed.h"
@@ -31,6 +32,7 @@ struct JudgeOptions {
   std::string json;
   bool quiet = false;
   bool yes = false;
+  bool summary = false;
 };
 
 // A bar on standard error while a stage works, drawn only on a terminal.
@@ -97,6 +99,48 @@ void OpenContestAndReports(app::Session& session, const JudgeOptions& opt,
   }
 }
 
+// What a judge looks at first: how many reports were judged, the journal's timing lines,
+// and the top of every result table.
+void PrintSummary(const app::Session& session, std::ostream& out) {
+  std::size_t qsos = 0, confirmed = 0;
+  for (const auto& report : session.reports) {
+    for (std::size_t row = 1; row < report->table.RowCount(); ++row) {
+      ++qsos;
+      std::string_view mark = report->table.Cell(row, app::ReportCol::kMark);
+      if (mark == "+" || mark == "++") ++confirmed;
+    }
+  }
+  out << "Reports judged: " << session.participants.size()
+      << ", not loaded: " << session.not_loaded.size() << ", QSOs: " << qsos
+      << ", confirmed: " << confirmed << ", unassigned: " << session.unassigned.size() << '\n';
+  for (const std::string& line : session.journal.Lines()) {
+    if (line.rfind("*** Время операции", 0) == 0) out << line << '\n';
+  }
+  constexpr std::size_t kTopRows = 5;
+  for (const app::ResultTable& result : session.results) {
+    const core::Table& t = result.table;
+    out << '\n' << result.name << " (" << t.DataRowCount() << ")\n";
+    std::vector<std::size_t> widths(t.ColCount(), 0);
+    std::size_t last = std::min(t.RowCount(), kTopRows + 1);
+    for (std::size_t r = 0; r < last; ++r) {
+      for (std::size_t c = 0; c < t.ColCount(); ++c) {
+        widths[c] = std::max(widths[c], core::CharLength(t.Cell(r, c)));
+      }
+    }
+    for (std::size_t r = 0; r < last; ++r) {
+      std::string line;
+      for (std::size_t c = 0; c < t.ColCount(); ++c) {
+        std::string_view cell = t.Cell(r, c);
+        // Several operators stand on lines of their own in a cell; one line is enough here.
+        std::string text(cell.substr(0, cell.find_first_of("\r\n")));
+        line += text + std::string(widths[c] - std::min(widths[c], core::CharLength(text)) + 2, ' ');
+      }
+      out << std::string(core::TrimRight(line)) << '\n';
+    }
+  }
+  if (!session.extra_info.empty()) out << '\n' << session.extra_info << '\n';
+}
+
 void RunJudge(const JudgeOptions& opt) {
   fs::path home = ProgramFolder(opt.home);
   StderrPrompter prompter(opt.yes);
@@ -127,6 +171,7 @@ void RunJudge(const JudgeOptions& opt) {
   }
   if (!opt.json.empty()) WriteJson(opt.json, JudgingDocument(session));
   core::SaveJournal(session.journal, home, opt.contest);
+  if (opt.summary) PrintSummary(session, std::cout);
 }
 
 void RunClaimed(const JudgeOptions& opt) {
@@ -177,6 +222,8 @@ void AddJudgeCommands(CLI::App& app, Context& /*ctx*/) {
   auto* judge = app.add_subcommand("judge", "Judge a report folder and publish the results");
   AddCommon(judge, *judge_opt);
   judge->add_flag("--quiet", judge_opt->quiet, "Do not print the journal");
+  judge->add_flag("--summary", judge_opt->summary,
+                  "Print the counts, the timing lines and the top of each result table");
   judge->callback([judge_opt] { RunJudge(*judge_opt); });
 
   auto claimed_opt = std::make_shared<JudgeOptions>();
