@@ -54,8 +54,11 @@ bool RelationHolds(std::string_view pattern, bool same_country, bool same_group)
   return false;
 }
 
-// This correspondent takes the first "1010" row whatever the two stations' relation.
+// This correspondent takes the first "1010" row whatever the two stations' relation. The
+// prefix lists built from the public country files call it "Kaliningrad"; its entity code
+// (126) names it in either kind of list.
 constexpr std::string_view kKaliningradName = "Kaliningradskaya Obl.";
+constexpr std::string_view kKaliningradAdif = "126";
 
 int DxccLookup(ScoringContext& ctx, std::string_view own_call, std::string_view call) {
   const CallFacts& their = ctx.Facts(call);
@@ -67,7 +70,7 @@ int DxccLookup(ScoringContext& ctx, std::string_view own_call, std::string_view 
   for (std::size_t row = 1; row < table.RowCount(); ++row) {
     if (table.Cell(row, DxccCol::kKind) != "DXCC") continue;
     const std::string pattern = RelationPattern(table, row);
-    if (pattern == "1010" && their.name == kKaliningradName) {
+    if (pattern == "1010" && (their.name == kKaliningradName || their.adif == kKaliningradAdif)) {
       return IntCell(table.Cell(row, DxccCol::kPoints));
     }
     if (RelationHolds(pattern, same_country, same_group)) {
