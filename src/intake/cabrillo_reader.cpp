@@ -120,6 +120,9 @@ ReportReading CabrilloReader::ReadText(std::string_view text) {
       }
     }
   }
+  // A CALLSIGN line with nothing after the tag names nobody: the report counts as having
+  // none, so its first QSO's own call stands in and the judge is told the line is missing.
+  if (r.callsign && r.callsign->empty()) r.callsign.reset();
   return r;
 }
 

@@ -26,7 +26,7 @@ enum class ReportStatus {
 struct ReportReading {
   ReportStatus status = ReportStatus::kLoaded;
   std::unique_ptr<app::Report> report;  // kLoaded: the tables, with the QSO rows
-  std::optional<std::string> callsign;  // the CALLSIGN value (a later line overrides)
+  std::optional<std::string> callsign;  // the CALLSIGN value (a later line overrides); never empty
   std::vector<std::string> programs;    // CREATED-BY values before the first QSO line
   std::string error;                    // kUnreadable: why
 };

@@ -94,5 +94,30 @@ TEST(CabrilloReaderTest, NoCallsignAndNoProgram) {
   EXPECT_EQ(r.report->table.RowCount(), 1u);
 }
 
+TEST(CabrilloReaderTest, EmptyCallsignValueCountsAsNone) {
+  struct Case {
+    const char* what;
+    const char* lines;  // between the CONTEST line and the QSO line
+    std::optional<std::string> callsign;
+  };
+  const Case cases[] = {
+      {"no line", "", std::nullopt},
+      {"tag only", "CALLSIGN:\r\n", std::nullopt},
+      {"blanks only", "CALLSIGN:   \t\r\n", std::nullopt},
+      {"a later empty line overrides", "CALLSIGN: R1AA\r\nCALLSIGN: \r\n", std::nullopt},
+      {"a later value overrides an empty one", "CALLSIGN:\r\nCALLSIGN: R1AA\r\n", "R1AA"},
+  };
+  contest::JudgingSettings judging;
+  CabrilloReader reader(Config(), judging);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ReportReading r = reader.ReadText(
+        std::string("START-OF-LOG: 3.0\r\nCONTEST: TEST-CUP\r\n") + c.lines +
+        "QSO: 3500 CW 2024-03-21 1901 R1AB 599 001 AD UA2XYZ 599 002 AL\r\n");
+    ASSERT_EQ(r.status, ReportStatus::kLoaded);
+    EXPECT_EQ(r.callsign, c.callsign);
+  }
+}
+
 }  // namespace
 }  // namespace quillmar::intake

@@ -91,6 +91,18 @@ TEST_F(ReadReportsTest, FlatFolderLoadsAndListsWhatItCannot) {
   EXPECT_TRUE(s.commands.run);
 }
 
+TEST_F(ReadReportsTest, EmptyCallsignLineGivesWayToTheFirstQso) {
+  UseContest({});
+  PutReport("BLANK.cbr", test::Cabrillo("TEST-CUP", "", {Qso("R1BL")}, "CALLSIGN: \r\n"));
+  PutReport("FULL.cbr", test::Cabrillo("TEST-CUP", "R1FU", {Qso("R1FU")}));
+  ASSERT_EQ(OpenFolder(session(), reports_.path()), OpenStatus::kRead);
+  const app::Session& s = session();
+  EXPECT_THAT(s.participants, ElementsAre("R1BL", "R1FU"));
+  EXPECT_THAT(s.report_paths.Row(1), ElementsAre("BLANK.cbr", "R1BL"));
+  EXPECT_TRUE(JournalHas("!* В отчете BLANK отсутствует строка \"CALLSIGN\"!"));
+  EXPECT_FALSE(JournalHas("* В отчете BLANK не соответствует строка \"CALLSIGN\"!"));
+}
+
 TEST_F(ReadReportsTest, ToursIncludeBothEndsAndTheLastTourWins) {
   UseContest({});
   core::Table tours = contest::EmptyTourTable();
