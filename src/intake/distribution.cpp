@@ -62,7 +62,9 @@ std::string DerivedBand(const core::Table& report, const contest::ContestConfig&
   std::array<bool, app::kBandCount> used{};
   for (std::size_t r = 1; r < report.RowCount(); ++r) {
     std::string_view field = report.Cell(r, ReportCol::kBand);
-    auto value = core::ParseDouble(field);
+    // Read as the band plan reads a frequency: only "." separates decimals.
+    auto value = field.find(',') == std::string_view::npos ? core::ParseDouble(field)
+                                                            : std::nullopt;
     if (!value) throw app::BadFrequency("not a frequency: " + std::string(field));
     for (const app::BandRow& row : app::kBandPlan) {
       if (config.UsesBand(row.band) && *value >= static_cast<double>(row.lower) &&

@@ -133,14 +133,17 @@ TEST(SubgroupMatcherTest, CriteriaAndTheirPattern) {
 }
 
 TEST(SubgroupMatcherTest, BandFieldThatIsNotANumberIsAnError) {
-  contest::ContestConfig config = Config({ConfKey::kB80});
-  auto report = ReportOf(config, Qso("80M", "CW", "SE"));
-  core::Table defs = contest::EmptySubgroupTable();
-  defs.AppendRow({"B", "", "", "ALL"});
-  defs.AppendRow({"SO", "R1"});
-  SubgroupMatcher matcher("R1A", *report, config);
-  EXPECT_THROW(matcher.Matches(defs, 1), app::BadFrequency);
-  EXPECT_TRUE(matcher.Matches(defs, 2));
+  for (const char* band : {"80M", "3,500"}) {
+    SCOPED_TRACE(band);
+    contest::ContestConfig config = Config({ConfKey::kB80});
+    auto report = ReportOf(config, Qso(band, "CW", "SE"));
+    core::Table defs = contest::EmptySubgroupTable();
+    defs.AppendRow({"B", "", "", "ALL"});
+    defs.AppendRow({"SO", "R1"});
+    SubgroupMatcher matcher("R1A", *report, config);
+    EXPECT_THROW(matcher.Matches(defs, 1), app::BadFrequency);
+    EXPECT_TRUE(matcher.Matches(defs, 2));
+  }
 }
 
 TEST(DerivedTest, ModeAndBand) {
