@@ -139,6 +139,26 @@ TEST(CrossCheckTest, FirstFreeRowOfTheCorrespondentIsConfirmed) {
   EXPECT_EQ(f.Marks(1), (std::vector<std::string>{"", "++", "++"}));
 }
 
+// The correspondent's matching row is a repeat: it neither confirms the QSO nor lets the
+// station keep it for itself, whatever the language of the repeat note.
+TEST(CrossCheckTest, RepeatRowOfTheCorrespondentKeepsNothing) {
+  for (int russian : {0, 1}) {
+    SCOPED_TRACE(russian ? "ru" : "en");
+    Fixture f;
+    f.session().settings.variant_ubn_l = russian;
+    f.judging().kor_podt_qso = 1;
+    f.config().SetBool(ConfKey::kQSODrQSO, true);
+    f.AddReport("UA1A", {"14010 CW 2021-03-05 1205 UA1A 599 1 ~ UA2B 599 8 ~"});
+    f.AddReport("UA2B", {"7010 CW 2021-03-05 1200 UA2B 599 7 ~ UA1A 599 1 ~",
+                         "14010 CW 2021-03-05 1205 UA2B 599 8 ~ UA1A 599 1 ~"});
+    FindRepeats(f.session(), RepeatTiming::kBeforeJudging);
+    CrossCheckReports(f.session());
+    EXPECT_EQ(f.Mark(0, 1), "");
+    EXPECT_EQ(f.MirrorMark(0, 1), "");
+    EXPECT_EQ(f.Mark(1, 2), russian ? "Повтор [QSO:1]" : "Duplicate [QSO:1]");
+  }
+}
+
 TEST(CrossCheckTest, CorrespondentFoundIgnoringCaseButCallsCompareExactly) {
   Fixture f;
   f.AddReport("UA1A", {"14010 CW 2021-03-05 1200 UA1A 599 1 ~ ua2b 599 7 ~"});
