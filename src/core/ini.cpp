@@ -130,14 +130,18 @@ int IniFile::ReadInteger(std::string_view section, std::string_view key, int fal
   return static_cast<int>(*n);
 }
 
+std::optional<bool> ParseIniBool(std::string_view value) {
+  if (auto n = ParseIniInteger(value)) return *n != 0;
+  std::string_view t = Trim(value);
+  if (AsciiEqualsNoCase(t, "true")) return true;
+  if (AsciiEqualsNoCase(t, "false")) return false;
+  return std::nullopt;
+}
+
 bool IniFile::ReadBool(std::string_view section, std::string_view key, bool fallback) const {
   auto v = Find(section, key);
   if (!v) return fallback;
-  if (auto n = ParseIniInteger(*v)) return *n != 0;
-  std::string_view t = Trim(*v);
-  if (AsciiEqualsNoCase(t, "true")) return true;
-  if (AsciiEqualsNoCase(t, "false")) return false;
-  return fallback;
+  return ParseIniBool(*v).value_or(fallback);
 }
 
 double IniFile::ReadFloat(std::string_view section, std::string_view key, double fallback) const {

@@ -13,6 +13,10 @@
 
 namespace quillmar::core {
 
+// An INI boolean value as ReadBool takes it: an integer (decimal or hexadecimal) other than
+// 0 is true, "true"/"false" in any case; anything else is no boolean.
+std::optional<bool> ParseIniBool(std::string_view value);
+
 class IniFile {
  public:
   IniFile() = default;

@@ -19,11 +19,8 @@ constexpr std::string_view kSwlKey = "SWLEn";
 constexpr std::string_view kHiddenSection = "HiddenCheckLog";
 constexpr std::string_view kHiddenKey = "Enabled";
 
-// An INI boolean as IniFile reads one: an integer other than 0, or "true".
-bool IniBool(std::string_view value) {
-  if (auto v = core::ParseInt(value)) return *v != 0;
-  return core::EqualsNoCase(core::Trim(value), "true");
-}
+// A filter tick: what IniFile reads as true.
+bool IniBool(std::string_view value) { return core::ParseIniBool(value).value_or(false); }
 
 template <std::size_t N>
 std::string TicksText(const std::array<bool, N>& ticks) {
