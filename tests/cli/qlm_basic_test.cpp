@@ -70,5 +70,41 @@ TEST(Qlm, ConfBuildDumpRoundTripsAndContestIsListed) {
   EXPECT_NE(bad.err.find("again.ini"), std::string::npos) << bad.err;
 }
 
+TEST(Qlm, JudgeRefusesWhatItCannotJudgeWithAOneLineReason) {
+  fs::path home = TempDir("judge_errors");
+  fs::create_directories(home / "CONF");
+  fs::path source = fs::path(QLM_FIXTURES) / "contest" / "hf_cup.ini";
+  // Saved under a name the contest's Name_cfg_file does not point at.
+  ASSERT_EQ(RunQlm({"conf", "build", source.string(), (home / "CONF" / "other.conf").string()}).status, 0);
+  fs::create_directories(home / "reports");
+  struct Case {
+    const char* what;
+    std::vector<std::string> args;
+    const char* reason;
+  } cases[] = {
+      {"unknown contest",
+       {"judge", "--home", home.string(), "--contest", "NO-SUCH", "--reports", (home / "reports").string()},
+       "NO-SUCH: no such contest"},
+      {"container under another name",
+       {"judge", "--home", home.string(), "--contest", "QLM-HF-CUP", "--reports", (home / "reports").string()},
+       "CONF/QLM_HF.conf does not exist"},
+  };
+  for (const Case& c : cases) {
+    RunResult r = RunQlm(c.args);
+    EXPECT_EQ(r.status, 3) << c.what;
+    EXPECT_NE(r.err.find(c.reason), std::string::npos) << c.what << ": " << r.err;
+  }
+  fs::rename(home / "CONF" / "other.conf", home / "CONF" / "QLM_HF.conf");
+  RunResult missing = RunQlm({"judge", "--home", home.string(), "--contest", "QLM-HF-CUP",
+                              "--reports", (home / "nowhere").string()});
+  EXPECT_EQ(missing.status, 3);
+  EXPECT_NE(missing.err.find("no such report folder"), std::string::npos) << missing.err;
+  RunResult empty = RunQlm({"judge", "--home", home.string(), "--contest", "QLM-HF-CUP",
+                            "--reports", (home / "reports").string()});
+  EXPECT_EQ(empty.status, 3);
+  EXPECT_NE(empty.err.find("fewer than two reports"), std::string::npos) << empty.err;
+  EXPECT_EQ(RunQlm({"judge", "--home", home.string()}).status, 2);
+}
+
 }  // namespace
 }  // namespace quillmar::cli_test
