@@ -76,6 +76,9 @@ bool AddSubgroup(core::Table& definitions, const NewSubgroup& entry, core::Promp
   definitions.SetCell(row, SubgroupCol::kName, entry.name);
   for (std::size_t i = 0; i < entry.criteria.size(); ++i) {
     std::string value = entry.criteria[i].value_or("");
+    // "Исключение" marks only a ticked exchange text: a lone "^" would ask that an empty
+    // text be absent from the exchange, which no report satisfies, so the subgroup would
+    // silently never match anyone.
     if (i == 5 && entry.criteria[i] && entry.exclusion) value += "^";
     definitions.SetCell(row, static_cast<std::size_t>(SubgroupCol::kCallPart) + i, value);
   }

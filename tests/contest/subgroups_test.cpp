@@ -1,5 +1,8 @@
 #include "contest/subgroups.h"
 
+#include <optional>
+#include <string>
+
 #include <gtest/gtest.h>
 
 #include "core/prompter.h"
@@ -48,6 +51,31 @@ TEST(SubgroupsTest, AddedRowsHoldTickedCriteriaAndTheFilter) {
   EXPECT_EQ(t.Row(2), (std::vector<std::string>{"SWL", "", "", "", "", "", "",
                                                 std::string(22, '1'), std::string(12, '0'), "0",
                                                 "V", ""}));
+}
+
+TEST(SubgroupsTest, ExclusionMarksOnlyATickedExchangeText) {
+  struct Case {
+    const char* what;
+    std::optional<std::string> exchange;
+    std::string column6;
+  };
+  const Case cases[] = {
+      {"ticked text", "SE", "SE^"},
+      {"ticked empty text", "", "^"},
+      {"exchange criterion not ticked", std::nullopt, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    core::Table t = EmptySubgroupTable();
+    core::RecordingPrompter prompter;
+    NewSubgroup entry;
+    entry.name = "SO";
+    entry.criteria[1] = "SINGLE-OP";
+    entry.criteria[5] = c.exchange;
+    entry.exclusion = true;
+    ASSERT_TRUE(AddSubgroup(t, entry, prompter));
+    EXPECT_EQ(t.Cell(1, SubgroupCol::kSentExchange), c.column6);
+  }
 }
 
 TEST(SubgroupsTest, StoreRewritesTheSectionAndLoadReadsItBack) {
