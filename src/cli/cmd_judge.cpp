@@ -170,7 +170,9 @@ void RunJudge(const JudgeOptions& opt) {
     }
   }
   if (!opt.json.empty()) WriteJson(opt.json, JudgingDocument(session));
-  core::SaveJournal(session.journal, home, opt.contest);
+  // The journal file is named after the contest's Contest_name_cbr, as at closing the program.
+  core::SaveJournal(session.journal, home,
+                    session.contest->config.Text(contest::ConfKey::kContest_name_cbr));
   if (opt.summary) PrintSummary(session, std::cout);
 }
 
