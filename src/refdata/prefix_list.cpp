@@ -155,8 +155,10 @@ void TPrefixList::ParseLines(const std::vector<std::string>& lines) {
     if (!code.empty() && (code[0] == '-' || code[0] == 'L' || code[0] == 'M')) {
       code.remove_prefix(1);
     }
+    // A code of one character is a type of one hexadecimal digit, just as a level of one
+    // digit is read for what it says.
     int type = HexByte(code.substr(0, 2));
-    if (code.size() < 2 || !KeptType(type)) continue;
+    if (!KeptType(type)) continue;
     // A kept line without all its fields ends the loading: what was read stays, but the
     // list is neither linked nor indexed.
     if (f.size() < kRequiredFields) return;

@@ -108,6 +108,34 @@ TEST(PrefixList, LineRules) {
   EXPECT_EQ(list.Entry(4).index, 4);
 }
 
+TEST(PrefixList, CodesOfOneOrThreeCharactersReadWhatTheyHold) {
+  struct Case {
+    const char* code;
+    bool kept;
+    int type;
+    int level;
+  };
+  const std::vector<Case> cases = {
+      {"1", true, 1, 0},     // one hexadecimal digit: type 1, no level
+      {"6", true, 6, 0},     //
+      {"-1", true, 1, 0},    // after the dropped "-"
+      {"L9", true, 9, 0},    //
+      {"4", false, 0, 0},    // type 4 is not kept
+      {"G", false, 0, 0},    // not hexadecimal
+      {"", false, 0, 0},     // no code at all
+      {"011", true, 1, 1},   // a level of one digit
+      {"0201", true, 2, 1},  //
+  };
+  for (const Case& c : cases) {
+    TPrefixList list;
+    list.LoadFromText(std::string(kHeader) + Line(c.code, "Entry", "1", "EA"));
+    ASSERT_EQ(list.Count(), c.kept ? 1u : 0u) << "code \"" << c.code << "\"";
+    if (!c.kept) continue;
+    EXPECT_EQ(list.Entry(0).type, c.type) << c.code;
+    EXPECT_EQ(list.Entry(0).level, c.level) << c.code;
+  }
+}
+
 TEST(PrefixList, EmptyLastFieldDoesNotCount) {
   TPrefixList list;
   // The masks field is empty and last: the line has 13 fields and stops the loading.
