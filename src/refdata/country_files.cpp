@@ -1,5 +1,6 @@
 #include "refdata/country_files.h"
 
+#include <cmath>
 #include <stdexcept>
 
 #include "core/numbers.h"
@@ -12,6 +13,10 @@ namespace {
 std::runtime_error LineError(std::string_view file, std::size_t line, std::string_view what) {
   return std::runtime_error(std::string(file) + " line " + std::to_string(line) + ": " +
                             std::string(what));
+}
+
+bool OnEarth(double latitude, double longitude) {
+  return std::abs(latitude) <= 90 && std::abs(longitude) <= 180;
 }
 
 // Reads the text between `open` and `close` starting at `pos` (which holds `open`).
@@ -45,8 +50,14 @@ CtyItem ParseItem(std::string_view item) {
         std::string_view ll = Enclosed(item, pos, '>');
         std::size_t slash = ll.find('/');
         if (slash != std::string_view::npos) {
-          out.overrides.latitude = core::ParseDouble(ll.substr(0, slash));
-          out.overrides.longitude = core::ParseDouble(ll.substr(slash + 1));
+          auto lat = core::ParseDouble(ll.substr(0, slash));
+          auto lon = core::ParseDouble(ll.substr(slash + 1));
+          // A position off the earth would overflow the list's 1/180-degree integers; the
+          // item keeps its country's position instead.
+          if (lat && lon && OnEarth(*lat, *lon)) {
+            out.overrides.latitude = lat;
+            out.overrides.longitude = lon;
+          }
         }
         break;
       }
@@ -106,6 +117,10 @@ std::vector<CtyCountry> ParseCtyDat(std::string_view text) {
     auto utc = core::ParseDouble(f[6]);
     if (!cq || !itu || !lat || !lon || !utc) {
       throw LineError("cty.dat", n + 1, "zones, position and UTC offset must be numbers");
+    }
+    if (!OnEarth(*lat, *lon)) {
+      throw LineError("cty.dat", n + 1,
+                      "latitude and longitude must lie within 90 and 180 degrees");
     }
     c.cq_zone = *cq;
     c.itu_zone = *itu;

@@ -173,6 +173,57 @@ TEST_F(SmallBuild, Report) {
   EXPECT_GT(report_.regions, 0u);
 }
 
+TEST(CountryFiles, PositionsOffTheEarthAreRefused) {
+  // Positions become integers of 1/180 degree in the list: one off the earth would not fit.
+  struct Case {
+    const char* latitude;
+    const char* longitude;
+    bool accepted;
+  };
+  const std::vector<Case> cases = {
+      {"90", "180", true},    {"-90", "-180", true}, {"90.01", "0", false},
+      {"-1e300", "0", false}, {"0", "180.5", false}, {"0", "1e308", false},
+  };
+  for (const Case& c : cases) {
+    std::string dat = std::string("Somewhere: 5: 8: NA: ") + c.latitude + ": " + c.longitude +
+                      ": 5.0: K:\n    K;\n";
+    if (c.accepted) {
+      EXPECT_NO_THROW(ParseCtyDat(dat)) << c.latitude << "/" << c.longitude;
+    } else {
+      EXPECT_THROW(ParseCtyDat(dat), std::runtime_error) << c.latitude << "/" << c.longitude;
+    }
+  }
+}
+
+TEST(CountryFiles, AnOverrideOffTheEarthKeepsTheCountrysPosition) {
+  struct Case {
+    const char* item;
+    bool has_position;
+  };
+  const std::vector<Case> cases = {
+      {"=K1ABC<40.5/75.25>", true}, {"=K1ABC<-90/-180>", true}, {"=K1ABC<1e300/5>", false},
+      {"=K1ABC<40/-1e308>", false}, {"=K1ABC<91/0>", false},    {"=K1ABC<40/x>", false},
+  };
+  for (const Case& c : cases) {
+    std::string dat = std::string("Somewhere: 5: 8: NA: 40: 75: 5.0: K:\n    K,") + c.item + ";\n";
+    std::vector<CtyCountry> countries = ParseCtyDat(dat);
+    ASSERT_EQ(countries.size(), 1u);
+    ASSERT_EQ(countries[0].items.size(), 2u);
+    const CtyOverride& o = countries[0].items[1].overrides;
+    EXPECT_EQ(o.latitude.has_value(), c.has_position) << c.item;
+    EXPECT_EQ(o.longitude.has_value(), c.has_position) << c.item;
+    // The built list carries in-range 1/180-degree integers whatever the item says.
+    PrefixBuildReport report;
+    std::string text = BuildPrefixListText(countries, {{"K", 291}}, {}, report);
+    TPrefixList list;
+    list.LoadFromText(text);
+    for (const auto& e : list.Entries()) {
+      EXPECT_LE(std::abs(static_cast<long long>(e.PointX)), 180 * 180) << c.item;
+      EXPECT_LE(std::abs(static_cast<long long>(e.PointY)), 90 * 180) << c.item;
+    }
+  }
+}
+
 TEST(PrefixRegions, ClassText) {
   auto bits = [](std::string_view chars) {
     std::uint64_t b = 0;
