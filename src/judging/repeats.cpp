@@ -31,18 +31,24 @@ std::vector<std::size_t> TourRangeStarts(const core::Table& report) {
   return start;
 }
 
-RepeatCheck::RepeatCheck(app::Session& session, RepeatTiming timing)
-    : session_(session), timing_(timing), filters_(session) {
-  const contest::ContestConfig& c = session.contest->config;
-  razn_bands_ = c.Bool(ConfKey::kRaznBands);
-  razn_mode_ = c.Bool(ConfKey::kRaznMode);
-  consecutive_ = c.Bool(ConfKey::kQSODrQSO);
-  in_tour_ = c.Bool(ConfKey::kDrTurs);
-  by_minutes_ = c.Bool(ConfKey::kCherez_min);
-  minutes_ = c.Int(ConfKey::kCherez_min_zn);
-  ssb_fm_ = c.Bool(ConfKey::kSSB_FM);
-  prefix_ = session.settings.RepeatPrefix();
+RepeatSwitches RepeatSwitches::Of(const contest::ContestConfig& c) {
+  RepeatSwitches r;
+  r.razn_bands = c.Bool(ConfKey::kRaznBands);
+  r.razn_mode = c.Bool(ConfKey::kRaznMode);
+  r.consecutive = c.Bool(ConfKey::kQSODrQSO);
+  r.in_tour = c.Bool(ConfKey::kDrTurs);
+  r.by_minutes = c.Bool(ConfKey::kCherez_min);
+  r.minutes = c.Int(ConfKey::kCherez_min_zn);
+  r.ssb_fm = c.Bool(ConfKey::kSSB_FM);
+  return r;
 }
+
+RepeatCheck::RepeatCheck(app::Session& session, RepeatTiming timing)
+    : session_(session),
+      timing_(timing),
+      rules_(RepeatSwitches::Of(session.contest->config)),
+      prefix_(session.settings.RepeatPrefix()),
+      filters_(session) {}
 
 bool RepeatCheck::Examines(std::size_t report) const {
   return report < session_.reports.size() && session_.reports[report] &&
@@ -59,25 +65,26 @@ bool RepeatCheck::MayBeEarlier(std::size_t report, std::size_t e) const {
 }
 
 bool RepeatCheck::ConsecutiveRepeat(std::size_t report, std::size_t c) const {
-  if (!consecutive_ || c <= 1) return false;
+  if (!rules_.consecutive || c <= 1) return false;
   const core::Table& t = Table(report);
   if (ParticipantIndex::Key(t.Cell(c - 1, ReportCol::kCall)) !=
       ParticipantIndex::Key(t.Cell(c, ReportCol::kCall))) {
     return false;
   }
-  if (in_tour_ && t.Cell(c - 1, ReportCol::kTour) != t.Cell(c, ReportCol::kTour)) return false;
+  if (rules_.in_tour && t.Cell(c - 1, ReportCol::kTour) != t.Cell(c, ReportCol::kTour))
+    return false;
   return MayBeEarlier(report, c - 1);
 }
 
 std::size_t RepeatCheck::FirstCandidate(std::size_t /*report*/, std::size_t c,
                                         const std::vector<std::size_t>& range_starts) const {
-  return in_tour_ ? range_starts[c] : 1;
+  return rules_.in_tour ? range_starts[c] : 1;
 }
 
 bool RepeatCheck::SameMode(std::string_view earlier, std::string_view current) const {
   std::string e = core::ToUpper(earlier);
   std::string c = core::ToUpper(current);
-  if (ssb_fm_ && IsPhoneOrFm(c)) {
+  if (rules_.ssb_fm && IsPhoneOrFm(c)) {
     return e.find("PH") != std::string::npos || e.find("FM") != std::string::npos;
   }
   return e.find(c) != std::string::npos;
@@ -89,13 +96,13 @@ bool RepeatCheck::RepeatOf(std::size_t report, std::size_t c, std::size_t e) con
       ParticipantIndex::Key(t.Cell(c, ReportCol::kCall))) {
     return false;
   }
-  if (by_minutes_ && t.Cell(e, ReportCol::kDate) == t.Cell(c, ReportCol::kDate)) {
+  if (rules_.by_minutes && t.Cell(e, ReportCol::kDate) == t.Cell(c, ReportCol::kDate)) {
     auto tc = MinuteOfDayOrNone(t.Cell(c, ReportCol::kTime));
     auto te = MinuteOfDayOrNone(t.Cell(e, ReportCol::kTime));
-    if (tc && te && std::abs(*tc - *te) <= minutes_) return true;
+    if (tc && te && std::abs(*tc - *te) <= rules_.minutes) return true;
   }
-  if (!razn_bands_) {
-    if (!razn_mode_) return !by_minutes_;
+  if (!rules_.razn_bands) {
+    if (!rules_.razn_mode) return !rules_.by_minutes;
     return SameMode(t.Cell(e, ReportCol::kMode), t.Cell(c, ReportCol::kMode));
   }
   // Different bands allowed: a repeat needs the earlier frequency inside the band-plan band
@@ -110,7 +117,7 @@ bool RepeatCheck::RepeatOf(std::size_t report, std::size_t c, std::size_t e) con
       *value > static_cast<double>(row.upper)) {
     return false;
   }
-  if (!razn_mode_) return !by_minutes_;
+  if (!rules_.razn_mode) return !rules_.by_minutes;
   return SameMode(t.Cell(e, ReportCol::kMode), t.Cell(c, ReportCol::kMode));
 }
 

@@ -28,6 +28,19 @@ enum class RepeatTiming {
 // range of their own from row 1. Element 0 is unused.
 std::vector<std::size_t> TourRangeStarts(const core::Table& report);
 
+// The contest's repeat switches, which the listeners' repeat check reads too.
+struct RepeatSwitches {
+  bool razn_bands = false;   // RaznBands: a repeat only on the same band
+  bool razn_mode = false;    // RaznMode: a repeat only in the same mode
+  bool consecutive = false;  // QSODrQSO
+  bool in_tour = false;      // DrTurs
+  bool by_minutes = false;   // Cherez_min
+  int minutes = 0;           // Cherez_min_zn
+  bool ssb_fm = false;       // SSB_FM: PH and FM are one mode
+
+  static RepeatSwitches Of(const contest::ContestConfig& config);
+};
+
 class RepeatCheck {
  public:
   // The session must have a chosen contest.
@@ -57,8 +70,7 @@ class RepeatCheck {
 
   app::Session& session_;
   RepeatTiming timing_;
-  bool razn_bands_, razn_mode_, consecutive_, in_tour_, by_minutes_, ssb_fm_;
-  int minutes_;
+  RepeatSwitches rules_;
   std::string prefix_;
   ParticipantFilters filters_;
 };

@@ -38,15 +38,9 @@ struct HeardCall {
 class SwlRepeats {
  public:
   SwlRepeats(app::Session& session, judging::RepeatTiming timing)
-      : session_(session), timing_(timing) {
-    const contest::ContestConfig& c = session.contest->config;
-    razn_bands_ = c.Bool(ConfKey::kRaznBands);
-    razn_mode_ = c.Bool(ConfKey::kRaznMode);
-    consecutive_ = c.Bool(ConfKey::kQSODrQSO);
-    in_tour_ = c.Bool(ConfKey::kDrTurs);
-    by_minutes_ = c.Bool(ConfKey::kCherez_min);
-    minutes_ = c.Int(ConfKey::kCherez_min_zn);
-    ssb_fm_ = c.Bool(ConfKey::kSSB_FM);
+      : session_(session),
+        timing_(timing),
+        rules_(judging::RepeatSwitches::Of(session.contest->config)) {
     quota_ = session.contest->judging.swl_quota;
     head_ = session.settings.variant_ubn_l == 1 ? "Повтор [" : "Duplicate [";
   }
@@ -56,11 +50,11 @@ class SwlRepeats {
  private:
   std::string Key(std::string_view call, std::string_view tour) const {
     std::string key = core::CharLeft(call, 13);
-    if (in_tour_) key += '\n' + core::CharLeft(tour, 5);
+    if (rules_.in_tour) key += '\n' + core::CharLeft(tour, 5);
     return key;
   }
   bool SameMode(const HeardCall& earlier, const std::string& mode) const {
-    if (ssb_fm_ && (mode == "PH" || mode == "FM")) {
+    if (rules_.ssb_fm && (mode == "PH" || mode == "FM")) {
       return Contains(earlier.mode, "PH") || Contains(earlier.mode, "FM");
     }
     return Contains(earlier.mode, mode);
@@ -70,8 +64,7 @@ class SwlRepeats {
 
   app::Session& session_;
   judging::RepeatTiming timing_;
-  bool razn_bands_, razn_mode_, consecutive_, in_tour_, by_minutes_, ssb_fm_;
-  int minutes_;
+  judging::RepeatSwitches rules_;
   int quota_;
   std::string head_;
   std::unordered_map<std::string, std::vector<HeardCall>> records_;
@@ -85,17 +78,17 @@ int SwlRepeats::Classify(const std::string& key, const HeardCall& now) const {
   if (static_cast<long long>(same.size()) + 1 > quota_) return 2;
   for (const HeardCall& e : same) {
     bool rule;
-    if (razn_bands_ && razn_mode_) {
+    if (rules_.razn_bands && rules_.razn_mode) {
       rule = e.band == now.band && SameMode(e, now.mode);
-    } else if (razn_mode_) {
+    } else if (rules_.razn_mode) {
       rule = SameMode(e, now.mode);
-    } else if (razn_bands_) {
+    } else if (rules_.razn_bands) {
       rule = e.band == now.band;
     } else {
       rule = true;
     }
-    const bool in_minutes = by_minutes_ && e.date == now.date && e.minute >= 0 && now.minute >= 0 &&
-                            std::abs(e.minute - now.minute) <= minutes_;
+    const bool in_minutes = rules_.by_minutes && e.date == now.date && e.minute >= 0 &&
+                            now.minute >= 0 && std::abs(e.minute - now.minute) <= rules_.minutes;
     if (rule || in_minutes) return 1;
   }
   return 0;
@@ -131,10 +124,10 @@ void SwlRepeats::Report(std::size_t i) {
         judging::SetMark(report, r, head_ + a + "/" + b + "]");
       }
     }
-    if (consecutive_ && r > 1) {
+    if (rules_.consecutive && r > 1) {
       std::string_view prev_a = t.Cell(r - 1, ReportCol::kOwnCall);
       std::string_view prev_b = t.Cell(r - 1, ReportCol::kCall);
-      const bool same_tour = !in_tour_ || t.Cell(r - 1, ReportCol::kTour) == tour;
+      const bool same_tour = !rules_.in_tour || t.Cell(r - 1, ReportCol::kTour) == tour;
       if (same_tour && (b == prev_b || a == prev_a || a == prev_b)) {
         judging::SetMark(report, r, head_ + "]");
       }
