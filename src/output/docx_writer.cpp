@@ -4,6 +4,7 @@
 
 #include "core/codepage.h"
 #include "core/text.h"
+#include "output/html_page.h"
 #include "output/zip_package.h"
 
 namespace quillmar::output {
@@ -56,27 +57,17 @@ std::string Border(std::string_view side) {
 }  // namespace
 
 std::string EscapeXml(std::string_view text) {
-  std::string valid = core::SanitizeUtf8(text);
+  // The page escaping plus what XML adds: quotes inside attributes, and the control
+  // characters an XML document cannot hold at all.
+  std::string html = EscapeHtml(text);
   std::string out;
-  out.reserve(valid.size());
-  for (char c : valid) {
+  out.reserve(html.size());
+  for (char c : html) {
     auto b = static_cast<unsigned char>(c);
-    switch (c) {
-      case '&':
-        out += "&amp;";
-        break;
-      case '<':
-        out += "&lt;";
-        break;
-      case '>':
-        out += "&gt;";
-        break;
-      case '"':
-        out += "&quot;";
-        break;
-      default:
-        if (b < 0x20 && c != '\t' && c != '\n' && c != '\r') break;
-        out.push_back(c);
+    if (c == '"') {
+      out += "&quot;";
+    } else if (b >= 0x20 || c == '\t' || c == '\n' || c == '\r') {
+      out.push_back(c);
     }
   }
   return out;
