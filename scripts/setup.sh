@@ -10,6 +10,10 @@ packages=(
   nlohmann-json3-dev libcli11-dev
   hamradio-files
   libxlsxwriter-dev libzip-dev
+  libpugixml-dev libcurl4-openssl-dev libgmime-3.0-dev pxlib-dev
+  qt6-base-dev qt6-base-dev-tools qtkeychain-qt6-dev fonts-dejavu-core
+  xvfb xauth
+  python3-aiosmtpd python3-pyftpdlib dovecot-core dovecot-pop3d
 )
 
 missing=()
