@@ -41,10 +41,12 @@ void FillFromResults(const app::Session& session, core::Table& data) {
         data.SetCell(d, DiplomaCol::kSubgroup, result.name);
         data.SetCell(d, DiplomaCol::kPlace,
                      CellOrEmpty(t, r, app::ResultColumnIndex(map, app::ResultColumn::kPlace)));
-        data.SetCell(d, DiplomaCol::kQso, CellOrEmpty(t, r, app::ResultColumnIndex(
-                                                               map, app::ResultColumn::kConfirmedQso)));
-        data.SetCell(d, DiplomaCol::kMult, CellOrEmpty(t, r, app::ResultColumnIndex(
-                                                                map, app::ResultColumn::kConfirmedMult)));
+        data.SetCell(
+            d, DiplomaCol::kQso,
+            CellOrEmpty(t, r, app::ResultColumnIndex(map, app::ResultColumn::kConfirmedQso)));
+        data.SetCell(
+            d, DiplomaCol::kMult,
+            CellOrEmpty(t, r, app::ResultColumnIndex(map, app::ResultColumn::kConfirmedMult)));
         data.SetCell(d, DiplomaCol::kResult,
                      CellOrEmpty(t, r, app::ResultColumnIndex(map, app::ResultColumn::kResult)));
       }

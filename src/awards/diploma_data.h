@@ -28,8 +28,8 @@ enum class DiplomaCol : std::size_t {
 };
 inline constexpr std::size_t kDiplomaColumns = static_cast<std::size_t>(DiplomaCol::kCount);
 inline constexpr std::array<std::string_view, kDiplomaColumns> kDiplomaHeadings = {
-    "Имя файла",  "Позывной",    "Ф.И.О.",      "Подгруппа",
-    "Место",      "Подтв. QSO",  "Подтв. MULT", "Результат/очки"};
+    "Имя файла", "Позывной",   "Ф.И.О.",      "Подгруппа",
+    "Место",     "Подтв. QSO", "Подтв. MULT", "Результат/очки"};
 
 // The table of a judged session: heading row, then one row per loaded report in load order.
 // The subgroup, place and figures come from the last result table (in tab order) whose

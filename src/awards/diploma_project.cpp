@@ -19,7 +19,8 @@ constexpr std::string_view kUtf8Bom = "\xEF\xBB\xBF";
 std::size_t LineOf(std::string_view text, std::ptrdiff_t offset) {
   if (offset < 0) return 0;
   auto end = std::min(text.size(), static_cast<std::size_t>(offset));
-  return 1 + static_cast<std::size_t>(std::count(text.begin(), text.begin() + static_cast<std::ptrdiff_t>(end), '\n'));
+  return 1 + static_cast<std::size_t>(
+                 std::count(text.begin(), text.begin() + static_cast<std::ptrdiff_t>(end), '\n'));
 }
 
 class FieldReader {
@@ -116,10 +117,9 @@ std::vector<TextField> ParseProject(std::string_view bytes, const fs::path& file
   // whatever the declaration says; a project edited by hand is often saved that way.
   std::string text = core::IsValidUtf8(bytes) ? std::string(bytes) : core::Cp1251ToUtf8(bytes);
   pugi::xml_document doc;
-  pugi::xml_parse_result parsed =
-      doc.load_buffer(text.data(), text.size(),
-                      pugi::parse_default | pugi::parse_ws_pcdata | pugi::parse_declaration,
-                      pugi::encoding_utf8);
+  pugi::xml_parse_result parsed = doc.load_buffer(
+      text.data(), text.size(),
+      pugi::parse_default | pugi::parse_ws_pcdata | pugi::parse_declaration, pugi::encoding_utf8);
   if (!parsed) {
     throw ProjectError(file.string() + ":" + std::to_string(LineOf(text, parsed.offset)) + ": " +
                        parsed.description());
@@ -158,7 +158,8 @@ void WriteProject(const DiplomaTemplate& diploma, const fs::path& project) {
   core::WriteFileAtomic(project, ProjectBytes(diploma.fields));
   if (!diploma.background.isNull()) {
     std::string bytes = EncodePicture(diploma.background, DiplomaFormat::kBmp, 100);
-    if (bytes.empty()) throw core::FileError(BackgroundFile(project), "the picture cannot be encoded");
+    if (bytes.empty())
+      throw core::FileError(BackgroundFile(project), "the picture cannot be encoded");
     core::WriteFileAtomic(BackgroundFile(project), bytes);
   }
 }

@@ -18,7 +18,9 @@ namespace {
 
 constexpr const char* kCreateTitle = "Создать дипломы/сертификаты";
 
-QString ToQString(const std::string& text) { return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())); }
+QString ToQString(const std::string& text) {
+  return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+}
 
 Qt::Alignment HorizontalFlag(FieldAlignment alignment) {
   switch (alignment) {
@@ -87,10 +89,10 @@ QImage RenderDiploma(const DiplomaTemplate& diploma, const core::Table& data, st
     painter.setFont(FieldFont(field));
     painter.setPen(QPen(ToQColor(field.colour)));
     painter.setBackgroundMode(Qt::TransparentMode);
-    painter.drawText(TextRect(field, *text),
-                     static_cast<int>(HorizontalFlag(field.alignment) | Qt::AlignTop) |
-                         Qt::TextDontClip,
-                     ToQString(*text));
+    painter.drawText(
+        TextRect(field, *text),
+        static_cast<int>(HorizontalFlag(field.alignment) | Qt::AlignTop) | Qt::TextDontClip,
+        ToQString(*text));
   }
   painter.end();
   return image;
@@ -117,9 +119,8 @@ std::string EncodePicture(const QImage& image, DiplomaFormat format, int quality
   QBuffer buffer(&bytes);
   buffer.open(QIODevice::WriteOnly);
   QImage rgb = image.convertToFormat(QImage::Format_RGB888);
-  bool ok = format == DiplomaFormat::kBmp
-                ? rgb.save(&buffer, "BMP")
-                : rgb.save(&buffer, "JPG", std::clamp(quality, 1, 100));
+  bool ok = format == DiplomaFormat::kBmp ? rgb.save(&buffer, "BMP")
+                                          : rgb.save(&buffer, "JPG", std::clamp(quality, 1, 100));
   if (!ok) return {};
   return std::string(bytes.constData(), static_cast<std::size_t>(bytes.size()));
 }
@@ -237,8 +238,8 @@ QImage PlainBlank(QSize size, const std::string& title) {
     font.setBold(true);
     painter.setFont(font);
     painter.setPen(QColor(0x7A, 0x1F, 0x1F));
-    painter.drawText(QRect(0, unit * 10, size.width(), unit * 14), Qt::AlignHCenter | Qt::AlignVCenter,
-                     ToQString(title));
+    painter.drawText(QRect(0, unit * 10, size.width(), unit * 14),
+                     Qt::AlignHCenter | Qt::AlignVCenter, ToQString(title));
   }
   painter.end();
   return image;

@@ -63,10 +63,10 @@ std::string EncodePicture(const QImage& image, DiplomaFormat format, int quality
 
 struct CreateSummary {
   std::vector<fs::path> written;
-  std::vector<fs::path> kept;   // existing diplomas the judge chose not to replace
+  std::vector<fs::path> kept;             // existing diplomas the judge chose not to replace
   std::vector<std::string> failed_calls;  // a field could not be drawn (the diploma was saved)
-  bool stopped = false;         // no folder, or a diploma could not be written
-  std::string error;            // why it stopped
+  bool stopped = false;                   // no folder, or a diploma could not be written
+  std::string error;                      // why it stopped
 };
 
 // "Создать дипломы": one diploma per row in `rows` (data row numbers, ascending). The gauge

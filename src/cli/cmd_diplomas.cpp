@@ -2,6 +2,7 @@
 // diplomas from a diploma project. qlm diploma-blank: a plain blank for a template.
 
 #include <QGuiApplication>
+#include <QString>
 #include <QtGlobal>
 #include <filesystem>
 #include <iostream>
@@ -37,6 +38,15 @@ struct DiplomaCliOptions {
   bool quiet = false;
 };
 
+QtMessageHandler previous_handler = nullptr;
+
+// Without a desktop session Qt warns that it has no runtime folder and makes one of its own;
+// that says nothing to a judge running a batch.
+void QuietHandler(QtMsgType type, const QMessageLogContext& context, const QString& message) {
+  if (message.startsWith(QLatin1String("QStandardPaths: XDG_RUNTIME_DIR not set"))) return;
+  if (previous_handler != nullptr) previous_handler(type, context, message);
+}
+
 // Drawing text needs a QGuiApplication; qlm runs without a screen, so the offscreen
 // platform is used unless the environment asks for another.
 class OffscreenApplication {
@@ -44,6 +54,7 @@ class OffscreenApplication {
   OffscreenApplication() {
     if (QGuiApplication::instance() != nullptr) return;
     if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    previous_handler = qInstallMessageHandler(QuietHandler);
     app_ = std::make_unique<QGuiApplication>(argc_, argv_);
   }
 
@@ -73,10 +84,11 @@ void JudgeFolder(app::Session& session, const DiplomaCliOptions& opt) {
   if (!opt.quiet) {
     session.journal.SetListener([](const std::string& line) { std::cout << line << '\n'; });
   }
-  session.contest = ChooseContestByName(session.home(), opt.contest, session.settings,
-                                        session.prompter());
+  session.contest =
+      ChooseContestByName(session.home(), opt.contest, session.settings, session.prompter());
   std::error_code ec;
-  if (!fs::is_directory(opt.reports, ec)) throw CommandError(opt.reports + ": no such report folder");
+  if (!fs::is_directory(opt.reports, ec))
+    throw CommandError(opt.reports + ": no such report folder");
   if (workflow::OpenAndRead(session, fs::absolute(opt.reports)) != intake::OpenStatus::kRead ||
       session.participants.size() < 2) {
     throw CommandError(opt.reports + ": fewer than two reports were loaded for " + opt.contest);
@@ -147,11 +159,13 @@ void RunBlank(const std::string& file, const std::string& size_text, const std::
 void AddDiplomaCommands(CLI::App& app, Context& ctx) {
   auto opt = std::make_shared<DiplomaCliOptions>();
   auto* cmd = app.add_subcommand("diplomas", "Judge a report folder and draw the diplomas");
-  cmd->add_option("--home", opt->home, "Program folder (default $QUILLMAR_HOME or ~/.local/share/quillmar)");
+  cmd->add_option("--home", opt->home,
+                  "Program folder (default $QUILLMAR_HOME or ~/.local/share/quillmar)");
   cmd->add_option("--contest", opt->contest, "Contest_name_cbr of the contest, or its .conf name")
       ->required();
   cmd->add_option("--reports", opt->reports, "Report folder")->required();
-  cmd->add_option("--project", opt->project, "Diploma project (.QLMDiploma) with its .BMP beside it")
+  cmd->add_option("--project", opt->project,
+                  "Diploma project (.QLMDiploma) with its .BMP beside it")
       ->required();
   cmd->add_option("--out", opt->out, "Folder for the diplomas")->required();
   cmd->add_option("--format", opt->format, "bmp or jpeg (default: the program settings)")

@@ -58,7 +58,8 @@ TEST_F(DiplomaCreateTest, TwentySelectedRowsGiveTwentyFiles) {
   EXPECT_FALSE(summary.stopped);
   EXPECT_EQ(summary.written.size(), 20u);
   std::vector<std::string> expected;
-  for (int n = 5; n <= 24; ++n) expected.push_back("UA1A" + std::string(n < 10 ? "0" : "") + std::to_string(n) + ".bmp");
+  for (int n = 5; n <= 24; ++n)
+    expected.push_back("UA1A" + std::string(n < 10 ? "0" : "") + std::to_string(n) + ".bmp");
   EXPECT_EQ(Written(), expected);
   EXPECT_EQ(gauge_.maximum_, 24u);
   EXPECT_EQ(gauge_.positions_.back(), 24u);
@@ -165,7 +166,8 @@ TEST(DiplomaTemplatePicture, JpegKeptAsBitmapInTheOutputFolderOnly) {
   EXPECT_TRUE(prompter.entries().empty());
 
   PutBytes(templates / "notes.jpg", "not a picture");
-  EXPECT_THROW(LoadTemplatePicture(templates / "notes.jpg", dir / "out", prompter), core::FileError);
+  EXPECT_THROW(LoadTemplatePicture(templates / "notes.jpg", dir / "out", prompter),
+               core::FileError);
 }
 
 }  // namespace

@@ -17,7 +17,7 @@ TEST(DiplomaName, OperatorsLineGivesItsFirstThreeParts) {
       {"OPERATORS: Иванов Иван Иванович", "Иванов Иван Иванович"},
       {"OPERATORS:   Иванов,Иван, Иванович  UA1ABC  ", "Иванов Иван Иванович"},
       {"X-OPERATORS: Петров Пётр Петрович", "Петров Пётр Петрович"},
-      {"OPERATORS: UA1ABC UA1ABD", std::nullopt},  // two parts leave the name as it was
+      {"OPERATORS: UA1ABC UA1ABD", std::nullopt},        // two parts leave the name as it was
       {"OPERATORS:Иванов Иван Иванович", std::nullopt},  // the tag holds its blank
       {"NAME: Иванов Иван Иванович", std::nullopt},
   };
@@ -26,8 +26,8 @@ TEST(DiplomaName, OperatorsLineGivesItsFirstThreeParts) {
 
 TEST(DiplomaName, LastGivingLineAfterTheFirstWins) {
   EXPECT_EQ(NameFromHeaderLines({"OPERATORS: A B C", "CALLSIGN: UA1ABC"}), "");
-  EXPECT_EQ(NameFromHeaderLines({"START-OF-LOG: 3.0", "OPERATORS: A B C", "OPERATORS: D E F",
-                                 "OPERATORS: G H"}),
+  EXPECT_EQ(NameFromHeaderLines(
+                {"START-OF-LOG: 3.0", "OPERATORS: A B C", "OPERATORS: D E F", "OPERATORS: G H"}),
             "D E F");
 }
 
@@ -82,20 +82,21 @@ TEST_F(DiplomaTableTest, FilledFromReportsAndTheLastSubgroupTableListingTheCall)
     return t;
   };
   const std::vector<std::string> heading = {"Место", "Позывной", "Результат", "Подтв. QSO"};
-  session_.results.push_back({"SO-CW", table({heading, {"1", "UA1ABC", "5000", "120"},
-                                              {"2", "UA1ABD", "4000", "90"}})});
+  session_.results.push_back(
+      {"SO-CW", table({heading, {"1", "UA1ABC", "5000", "120"}, {"2", "UA1ABD", "4000", "90"}})});
   session_.results.push_back({"SO-MIX", table({heading, {"1", "UA1ABD", "4100", "95"}})});
   // An extra table lays its columns out its own way and gives nothing.
-  session_.results.push_back({"Лучшие", table({{"Место", "Позывной", "QSO", "%"},
-                                               {"7", "UA1ABC", "3", "10"}})});
+  session_.results.push_back(
+      {"Лучшие", table({{"Место", "Позывной", "QSO", "%"}, {"7", "UA1ABC", "3", "10"}})});
 
   core::Table data = BuildDiplomaTable(session_);
   ASSERT_EQ(data.RowCount(), 4u);
-  EXPECT_EQ(data.Row(0), std::vector<std::string>(kDiplomaHeadings.begin(), kDiplomaHeadings.end()));
+  EXPECT_EQ(data.Row(0),
+            std::vector<std::string>(kDiplomaHeadings.begin(), kDiplomaHeadings.end()));
   EXPECT_EQ(data.Row(1), (std::vector<std::string>{"UA1ABC", "UA1ABC", "Иванов Иван Иванович",
                                                    "SO-CW", "1", "120", "", "5000"}));
-  EXPECT_EQ(data.Row(2), (std::vector<std::string>{"UA1ABD", "UA1ABD", "", "SO-MIX", "1", "95",
-                                                   "", "4100"}));
+  EXPECT_EQ(data.Row(2),
+            (std::vector<std::string>{"UA1ABD", "UA1ABD", "", "SO-MIX", "1", "95", "", "4100"}));
   EXPECT_EQ(data.Row(3), (std::vector<std::string>{"UA1ABE", "UA1ABE", "", "", "", "", "", ""}));
 }
 

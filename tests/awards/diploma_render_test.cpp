@@ -31,8 +31,8 @@ TEST(DiplomaRender, CallDrawnInsideItsFieldFromTheTopLeftCorner) {
   QRect ink = test::InkBounds(image);
   QRect box = FieldBox(diploma.fields[0]);
   ASSERT_FALSE(ink.isNull()) << "nothing was drawn";
-  EXPECT_TRUE(box.contains(ink)) << "ink " << ink.x() << "," << ink.y() << " " << ink.width()
-                                 << "x" << ink.height() << " outside the field's box";
+  EXPECT_TRUE(box.contains(ink)) << "ink " << ink.x() << "," << ink.y() << " " << ink.width() << "x"
+                                 << ink.height() << " outside the field's box";
   // The text starts at the corner: its leading blank, then the call's first letter.
   EXPECT_LT(ink.left() - field.x, FontPixelSize(20));
   EXPECT_LT(ink.top() - field.y, FontPixelSize(20) / 2);

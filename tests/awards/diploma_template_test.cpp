@@ -32,8 +32,8 @@ TEST(DiplomaFill, EveryPlaceholderOfTheTextReplacedInOnePass) {
 
 TEST(DiplomaColour, StandardNamesThroughOneTable) {
   const std::pair<FileColour, const char*> cases[] = {
-      {0x000000, "clBlack"}, {0x0000FF, "clRed"},     {0xFF0000, "clBlue"},
-      {0x008000, "clGreen"}, {0xFFFFFF, "clWhite"},   {0xC0C0C0, "clSilver"},
+      {0x000000, "clBlack"},   {0x0000FF, "clRed"},       {0xFF0000, "clBlue"},
+      {0x008000, "clGreen"},   {0xFFFFFF, "clWhite"},     {0xC0C0C0, "clSilver"},
       {0x123456, "$00123456"}, {0x00ABCDEF, "$00ABCDEF"},
   };
   for (const auto& [value, text] : cases) {
