@@ -28,10 +28,17 @@ output::HtmlPage Open(const app::Session& session, const PageKind& kind) {
   return page;
 }
 
-void Grid(output::HtmlPage& page, const core::Table& table) {
-  std::vector<int> widths = output::ResultGridWidths(table);
+void Grid(output::HtmlPage& page, const core::Table& table, std::vector<int> widths) {
   page.Grid(table, widths, output::WidthBase(widths));
   page.Gap();
+}
+
+// The regional table as the window sizes it: the region name wide, the points narrow.
+std::vector<int> RegionalWidths(const core::Table& table) {
+  std::vector<int> widths = {40, 250, 90};
+  while (widths.size() + 1 < table.ColCount()) widths.push_back(70);
+  widths.push_back(80);
+  return widths;
 }
 
 void Close(output::HtmlPage& page, const PageKind& kind, const app::UserInfo& user) {
@@ -47,7 +54,7 @@ output::HtmlPage TablesPage(const app::Session& session, const app::UserInfo& us
   output::HtmlPage page = Open(session, kind);
   for (const app::ResultTable& t : tables) {
     page.Heading(t.name);
-    Grid(page, t.table);
+    Grid(page, t.table, output::ResultGridWidths(t.table));
   }
   Close(page, kind, user);
   return page;
@@ -58,7 +65,7 @@ output::HtmlPage TablesPage(const app::Session& session, const app::UserInfo& us
 output::HtmlPage RegionalPage(const app::Session& session, const app::UserInfo& user,
                               const core::Table& regional) {
   output::HtmlPage page = Open(session, kRegional);
-  Grid(page, regional);
+  Grid(page, regional, RegionalWidths(regional));
   Close(page, kRegional, user);
   return page;
 }
