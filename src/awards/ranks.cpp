@@ -354,7 +354,6 @@ RankCalculation CalculateRanks(app::Session& session, const RankSettings& settin
   std::vector<std::string> subgroup_names = SubgroupNames(session);
   RankCalculation calc;
   for (std::size_t g = 0; g < kRankGroupCount; ++g) {
-    if (settings.groups[g].empty()) continue;
     calc.groups.push_back(CollectGroup(session, g, settings, subgroup_names));
   }
   std::vector<std::int64_t> qrb_sums;

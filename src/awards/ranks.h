@@ -77,7 +77,7 @@ struct RankGroup {
 };
 
 struct RankCalculation {
-  std::vector<RankGroup> groups;  // one per group with at least one ticked subgroup, in order
+  std::vector<RankGroup> groups;  // the six groups in caption order, empty ones included
 };
 
 // --- the steps, each usable on its own -----------------------------------------------

@@ -126,6 +126,7 @@ void RunRanks(const AwardsOptions& opt) {
             << ", расчет ВИП: " << static_cast<int>(settings.method) << '\n';
   nlohmann::ordered_json groups = nlohmann::ordered_json::array();
   for (const awards::RankGroup& group : calc.groups) {
+    if (group.table.DataRowCount() == 0) continue;
     std::vector<std::string> open;
     for (std::size_t r = 0; r < awards::kRankCount; ++r) {
       if (group.open[r]) open.emplace_back(awards::kRankNames[r]);

@@ -183,7 +183,8 @@ TEST(RankCalculation, HfGroupOf19OpensNothingAndOf20GivesKms) {
     settings.groups[0] = {"SO-MIX"};
     settings.women = {"RA/9W"};
     RankCalculation calc = CalculateRanks(f.session(), settings);
-    ASSERT_EQ(calc.groups.size(), 1u);
+    ASSERT_EQ(calc.groups.size(), kRankGroupCount);
+    EXPECT_EQ(calc.groups[5].table.RowCount(), 1u);  // a group without subgroups: heading only
     const RankGroup& g = calc.groups[0];
     EXPECT_EQ(g.caption, "Один оператор - MIX");
     ASSERT_EQ(g.table.DataRowCount(), static_cast<std::size_t>(n));
@@ -256,7 +257,7 @@ TEST(RankCalculation, VhfMethod1ScoresTheConfirmedQsosOfEachReport) {
   settings.groups[0] = {"SO-2M"};
   settings.groups[1] = {"MO"};
   RankCalculation calc = CalculateRanks(f.session(), settings);
-  ASSERT_EQ(calc.groups.size(), 2u);
+  ASSERT_EQ(calc.groups.size(), kRankGroupCount);
 
   const core::Table& rank = f.session().reports[0]->rank;
   ASSERT_EQ(rank.DataRowCount(), 4u);  // the unconfirmed QSO is not taken
