@@ -214,6 +214,28 @@ TEST(RankCalculation, HfGroupOf19OpensNothingAndOf20GivesKms) {
   }
 }
 
+TEST(RankCalculation, ExtraResultTablesAreLeftAloneAndTheLaterGroupWins) {
+  AwardsFixture f;
+  FillHfGroup(f, 20);
+  // An extra result table after the subgroups' own: its columns are its own, so the
+  // column map must not be used to write into it.
+  // Its third column happens to hold a call where the map puts "Позывной".
+  core::Table extra(1, 3);
+  extra.SetRow(0, {"Кол-во", "%", "Позывной"});
+  extra.AppendRow({"", "", "R0AA"});
+  f.session().results.push_back({"Москва и область", extra});
+  RankSettings settings;
+  settings.groups[0] = {"SO-MIX"};
+  settings.groups[4] = {"SO-MIX"};  // the same subgroup in a second group
+  RankCalculation calc = CalculateRanks(f.session(), settings);
+  ASSERT_EQ(RankOf(calc.groups[4], 1), "КМС");
+  // Make the later group's verdict differ: it is the one the result table keeps.
+  calc.groups[4].table.SetCell(1, GroupCol::kRank, "1");
+  EXPECT_EQ(InsertRanks(f.session(), calc), 14);
+  EXPECT_EQ(f.session().results[0].table.CellText(1, 0), "1");
+  EXPECT_EQ(f.session().results.back().table.Row(1), (std::vector<std::string>{"", "", "R0AA"}));
+}
+
 TEST(RankCalculation, ListenersGetNoRankReportAndRanksNeedTheColumn) {
   AwardsFixture f;
   FillHfGroup(f, 4);

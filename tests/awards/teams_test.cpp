@@ -227,6 +227,16 @@ TEST_F(Districts, AParticipantOfTwoSubgroupsCountsInEachSplitTable) {
   EXPECT_EQ(calls_of(split[1].table), (std::vector<std::string>{"R2T=200", "R2M=200", "R3M=50"}));
 }
 
+TEST_F(Districts, ExtraResultTablesStayOut) {
+  core::Table extra(1, 3);
+  extra.SetRow(0, {"Кол-во", "%", "Позывной"});
+  extra.AppendRow({"", "", "R1M"});
+  f.session().results.push_back({"Москва и область", extra});
+  std::vector<app::ResultTable> d = BuildDistrictTables(f.session());
+  EXPECT_EQ(d[0].table.DataRowCount(), 4u);
+  EXPECT_EQ(BuildDistrictGroupTables(f.session(), d, true).size(), 4u);  // 2 groups × 2
+}
+
 TEST_F(Districts, MissingDistrictFileIsAFileError) {
   std::filesystem::remove(f.home() / "DAT" / "FO_RUS_GROUP.dat");
   std::vector<app::ResultTable> d = BuildDistrictTables(f.session());
