@@ -22,5 +22,6 @@ void AddConfCommands(CLI::App& app, Context& ctx);      // conf build/dump, cont
 void AddEdiCommands(CLI::App& app, Context& ctx);       // edi convert
 void AddJudgeCommands(CLI::App& app, Context& ctx);     // judge, claimed
 void AddDiplomaCommands(CLI::App& app, Context& ctx);   // diplomas, diploma-blank
+void AddAwardsCommands(CLI::App& app, Context& ctx);    // ranks, teams
 
 }  // namespace quillmar::cli

@@ -17,6 +17,7 @@ int main(int argc, char** argv) {
   AddEdiCommands(app, ctx);
   AddJudgeCommands(app, ctx);
   AddDiplomaCommands(app, ctx);
+  AddAwardsCommands(app, ctx);
   try {
     app.parse(argc, argv);
   } catch (const CLI::ParseError& e) {
