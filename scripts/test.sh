@@ -1,5 +1,7 @@
 #!/usr/bin/env bash
-# Sets up and builds (scripts/setup.sh), then runs the whole test suite.
+# Sets up and builds (scripts/setup.sh), then runs the whole test suite. On CI it then
+# builds the engine once more with AddressSanitizer and UndefinedBehaviorSanitizer in a
+# folder of its own (build-asan) and runs the engine's test executables there.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 if [ "${CI:-}" = "true" ]; then
@@ -8,3 +10,7 @@ fi
 bash scripts/setup.sh
 build_dir=${QUILLMAR_BUILD_DIR:-build}
 ctest --test-dir "$build_dir" --output-on-failure -j2 --timeout 600
+
+if [ "${CI:-}" = "true" ] || [ "${QUILLMAR_SANITIZE:-}" = "1" ]; then
+  bash scripts/sanitize.sh
+fi

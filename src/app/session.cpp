@@ -60,6 +60,7 @@ void Session::Reset() {
   result_columns.clear();
   extra_info.clear();
   warnings.clear();
+  run_warnings.clear();
   journal.Clear();
   points_credit.clear();
   mults_credit.clear();
@@ -82,6 +83,7 @@ int Session::FindParticipant(std::string_view call) const {
 void Session::Warn(const std::string& line) {
   if (!warnings.empty()) warnings += '\n';
   warnings += line;
+  if (!line.empty()) run_warnings.push_back(line);
 }
 
 }  // namespace quillmar::app

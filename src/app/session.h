@@ -114,6 +114,9 @@ class Session {
   std::vector<int> result_columns;   // result column map: column of each result name or -1
   std::string extra_info;            // "Дополнительная информация"
   std::string warnings;              // the warning window's text
+  // Every non-blank warning line of the run, kept from the folder's opening to the end of
+  // the run: a later stage clears the window's text, not these.
+  std::vector<std::string> run_warnings;
 
   core::Journal journal;
   RunCommands commands;
@@ -145,7 +148,7 @@ class Session {
   // Index of a participant's report by call sign (exact), or -1.
   int FindParticipant(std::string_view call) const;
 
-  // Appends a warning line for the warning window.
+  // Appends a warning line for the warning window and to the run's warnings.
   void Warn(const std::string& line);
 
  private:

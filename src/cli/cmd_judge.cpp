@@ -6,6 +6,7 @@
 #include <fstream>
 #include <iostream>
 #include <memory>
+#include <optional>
 
 #include "cli/commands.h"
 #include "cli/common.h"
@@ -16,6 +17,7 @@
 #include "output/html_publish.h"
 #include "output/publish.h"
 #include "scoring/claimed.h"
+#include "scoring/scoring_context.h"
 #include "workflow/workflow.h"
 
 namespace quillmar::cli {
@@ -141,12 +143,20 @@ void PrintSummary(const app::Session& session, std::ostream& out) {
   if (!session.extra_info.empty()) out << '\n' << session.extra_info << '\n';
 }
 
-void RunJudge(const JudgeOptions& opt) {
+// Status 4: judged, but a stage stopped or a report or QSO was left out by an error.
+constexpr int kJudgedWithWarnings = 4;
+
+int RunJudge(const JudgeOptions& opt) {
   fs::path home = ProgramFolder(opt.home);
   StderrPrompter prompter(opt.yes);
   TerminalProgress progress;
   app::Session session(home, prompter, progress);
   OpenContestAndReports(session, opt, progress);
+  // Said before scoring; the reason line on standard error is the message.
+  if (std::optional<std::string> fault = scoring::PrefixListFault(session)) {
+    session.journal.Line("!!! " + *fault + " !!!");
+    throw CommandError(*fault);
+  }
   if (!workflow::JudgeAll(session)) {
     throw CommandError("the reports of " + opt.reports + " could not be judged");
   }
@@ -174,6 +184,8 @@ void RunJudge(const JudgeOptions& opt) {
   core::SaveJournal(session.journal, home,
                     session.contest->config.Text(contest::ConfKey::kContest_name_cbr));
   if (opt.summary) PrintSummary(session, std::cout);
+  for (const std::string& line : session.run_warnings) std::cerr << "qlm: " << line << '\n';
+  return session.run_warnings.empty() ? 0 : kJudgedWithWarnings;
 }
 
 void RunClaimed(const JudgeOptions& opt) {
@@ -219,14 +231,14 @@ void AddCommon(CLI::App* cmd, JudgeOptions& opt) {
 
 }  // namespace
 
-void AddJudgeCommands(CLI::App& app, Context& /*ctx*/) {
+void AddJudgeCommands(CLI::App& app, Context& ctx) {
   auto judge_opt = std::make_shared<JudgeOptions>();
   auto* judge = app.add_subcommand("judge", "Judge a report folder and publish the results");
   AddCommon(judge, *judge_opt);
   judge->add_flag("--quiet", judge_opt->quiet, "Do not print the journal");
   judge->add_flag("--summary", judge_opt->summary,
                   "Print the counts, the timing lines and the top of each result table");
-  judge->callback([judge_opt] { RunJudge(*judge_opt); });
+  judge->callback([judge_opt, &ctx] { ctx.exit_code = RunJudge(*judge_opt); });
 
   auto claimed_opt = std::make_shared<JudgeOptions>();
   auto* claimed = app.add_subcommand("claimed", "Build the claimed-results tables of a report folder");

@@ -6,6 +6,7 @@
 #include <nlohmann/json.hpp>
 
 #include "cli/commands.h"
+#include "core/codepage.h"
 #include "core/files.h"
 #include "core/numbers.h"
 #include "refdata/call_parser.h"
@@ -30,11 +31,18 @@ std::filesystem::path ProgramFolder(const std::string& option) {
   return ".";
 }
 
+// JSON text must be valid UTF-8: a call typed in another code page, or a prefix-list field,
+// is cleaned as the judging document cleans its cells.
+std::string Clean(std::string_view text) { return core::SanitizeUtf8(text); }
+
 nlohmann::ordered_json HitJson(const TPrefixData& h) {
-  nlohmann::ordered_json j = {{"Name", h.Name},     {"Provinces", h.Provinces}, {"Place", h.Place},
-                              {"Text4", h.Text4},   {"Zone5", h.Zone5},         {"Zone6", h.Zone6},
-                              {"Group7", h.Group7}, {"Text8", h.Text8},         {"Adif", h.Adif},
-                              {"Text10", h.Text10}, {"SubNames", h.SubNames}};
+  nlohmann::ordered_json subnames = nlohmann::ordered_json::array();
+  for (const std::string& s : h.SubNames) subnames.push_back(Clean(s));
+  nlohmann::ordered_json j = {
+      {"Name", Clean(h.Name)},     {"Provinces", Clean(h.Provinces)}, {"Place", Clean(h.Place)},
+      {"Text4", Clean(h.Text4)},   {"Zone5", Clean(h.Zone5)},         {"Zone6", Clean(h.Zone6)},
+      {"Group7", Clean(h.Group7)}, {"Text8", Clean(h.Text8)},         {"Adif", Clean(h.Adif)},
+      {"Text10", Clean(h.Text10)}, {"SubNames", std::move(subnames)}};
   j["PointX"] = h.HasPoint() ? nlohmann::ordered_json(h.PointX) : nlohmann::ordered_json(nullptr);
   j["PointY"] = h.HasPoint() ? nlohmann::ordered_json(h.PointY) : nlohmann::ordered_json(nullptr);
   return j;
@@ -97,10 +105,11 @@ void AddCall(CLI::App& app, Context& ctx) {
       parser.ParseCall(call);
       auto hits = parser.HitList();
       if (opt->json) {
-        nlohmann::ordered_json j = {{"call", call}, {"status", StatusName(parser.Status())}};
+        nlohmann::ordered_json j = {{"call", Clean(call)},
+                                    {"status", StatusName(parser.Status())}};
         j["key"] = parser.Status() == refdata::LookupStatus::kRejected
                        ? nlohmann::ordered_json(nullptr)
-                       : nlohmann::ordered_json(parser.Key());
+                       : nlohmann::ordered_json(Clean(parser.Key()));
         j["hits"] = nlohmann::ordered_json::array();
         for (const auto& h : hits) j["hits"].push_back(HitJson(h));
         all.push_back(std::move(j));

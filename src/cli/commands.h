@@ -1,6 +1,7 @@
 #pragma once
 // Each group of qlm verbs lives in its own file and registers itself on the main app.
-// A verb's callback sets `exit_code` (0 done, 2 usage, 3 configuration/folder/file error).
+// A verb's callback sets `exit_code` (0 done, 2 usage, 3 configuration/folder/file error,
+// 4 judged with warnings).
 
 #include <CLI/CLI.hpp>
 

@@ -94,6 +94,8 @@ ordered_json JudgingDocument(const app::Session& session,
   }
   doc["results"] = std::move(tables);
   doc["journal"] = Strings(session.journal.Lines());
+  // Only a run that met a fault has the field, so a clean run's document stays as it was.
+  if (!session.run_warnings.empty()) doc["warnings"] = Strings(session.run_warnings);
   return doc;
 }
 

@@ -82,11 +82,14 @@ bool AddSubgroup(core::Table& definitions, const NewSubgroup& entry, core::Promp
     if (i == 5 && entry.criteria[i] && entry.exclusion) value += "^";
     definitions.SetCell(row, static_cast<std::size_t>(SubgroupCol::kCallPart) + i, value);
   }
+  // "Переходы" and the listeners' tick are switches of the subgroup, not of its QSO
+  // filter: stored only with the filter, a subgroup without one would never check band
+  // changes or a listener's report.
+  definitions.SetCell(row, SubgroupCol::kBandChanges, entry.band_changes ? "1" : "0");
+  definitions.SetCell(row, SubgroupCol::kSwl, entry.swl ? "V" : "");
   if (entry.with_filter) {
     definitions.SetCell(row, SubgroupCol::kFilterBand, entry.filter_band);
     definitions.SetCell(row, SubgroupCol::kFilterMode, entry.filter_mode);
-    definitions.SetCell(row, SubgroupCol::kBandChanges, entry.band_changes ? "1" : "0");
-    definitions.SetCell(row, SubgroupCol::kSwl, entry.swl ? "V" : "");
     definitions.SetCell(row, SubgroupCol::kHiddenCheckLog, entry.hidden_check_log ? "V" : "");
   }
   return true;

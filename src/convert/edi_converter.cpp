@@ -198,7 +198,6 @@ void EdiConverter::Collect(const fs::path& source) {
 
 void EdiConverter::SelectNewest(std::string_view mask, core::Journal& journal) {
   std::size_t rows = table_.DataRowCount();
-  bool selecting = rows >= kNewestSelectionMinFiles;
   for (std::size_t row = 1; row <= rows; ++row) {
     Entry& entry = entries_[row - 1];
     int band = app::BandOfFrequencyOrNone(EdiBandValue(entry.band));
@@ -206,19 +205,22 @@ void EdiConverter::SelectNewest(std::string_view mask, core::Journal& journal) {
     std::optional<FileStamp> stamp = ReadFileStamp(entry.file.filename().string(), mask);
     entry.stamp = stamp ? std::optional(stamp->Seconds()) : std::nullopt;
     table_.SetCell(row, ConverterCol::kStamp, stamp ? stamp->Text() : "");
-    if (!stamp && selecting) {
+    if (!stamp) {
       journal.Line("!* Имя файла EDI " + entry.file.filename().string() +
                    " не соответствует маске \"" + std::string(mask) +
                    "\": файл не участвует в выборе последних отчетов.");
     }
   }
-  if (!selecting) return;
+  // However few the files: two resent copies of one band in a small folder are still two
+  // copies, and merging both would count every QSO twice.
   for (std::size_t row = 2; row <= rows; ++row) {
     for (std::size_t earlier = 1; earlier < row; ++earlier) {
       const Entry& a = entries_[earlier - 1];
       const Entry& b = entries_[row - 1];
       if (!a.stamp || !b.stamp) continue;
-      if (table_.Cell(earlier, ConverterCol::kCall) != table_.Cell(row, ConverterCol::kCall) ||
+      // One station as the conversion groups them: calls equal ignoring case and blanks.
+      if (!core::EqualsNoCase(core::Trim(table_.Cell(earlier, ConverterCol::kCall)),
+                              core::Trim(table_.Cell(row, ConverterCol::kCall))) ||
           table_.Cell(earlier, ConverterCol::kBandIndex) !=
               table_.Cell(row, ConverterCol::kBandIndex)) {
         continue;
@@ -266,6 +268,9 @@ void EdiConverter::ConvertStation(std::size_t first, std::size_t last, const fs:
                 config.Bool(ConfKey::kQTHLocDopolnKontrNumb)};
   core::Table qsos = NewConvertedTable();
   std::vector<std::string> header;
+  // The QSOs of the station's earlier files: a QSO another file of the station holds too
+  // (a copy resent under another name, a file without a stamp) is merged once.
+  std::set<std::vector<std::string>> merged;
   for (std::size_t row = first; row <= last; ++row) {
     const fs::path& file = entries_[row - 1].file;
     EdiReport edi = ParseEdi(core::ReadTextFile(file));
@@ -273,7 +278,23 @@ void EdiConverter::ConvertStation(std::size_t first, std::size_t last, const fs:
       journal.Line("!* В файле EDI " + file.filename().string() +
                    " нет раздела \"[QSORecords;\"!");
     }
+    const std::size_t before = qsos.RowCount();
     AddRecords(edi, call, file.filename().string(), layout, qsos, journal);
+    std::vector<bool> keep(qsos.RowCount(), true);
+    std::size_t twice = 0;
+    for (std::size_t q = before; q < qsos.RowCount(); ++q) {
+      if (merged.contains(qsos.Row(q))) {
+        keep[q] = false;
+        ++twice;
+      }
+    }
+    if (twice > 0) {
+      qsos.KeepRows(keep);
+      journal.Line("!* Файл EDI " + file.filename().string() + ": " + std::to_string(twice) +
+                   " QSO уже есть в другом файле станции \"" + call +
+                   "\" и не добавлены повторно.");
+    }
+    for (std::size_t q = before; q < qsos.RowCount(); ++q) merged.insert(qsos.Row(q));
     // Each file rebuilds the header: the station's report carries its last file's.
     header = CabrilloHeader(edi, config.Text(ConfKey::kContest_name_cbr), call);
   }

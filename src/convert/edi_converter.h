@@ -44,9 +44,6 @@ inline constexpr std::string_view kMissingFoldersText = "Укажите папк
 inline constexpr std::string_view kCheckContestText =
     "Перед конвертированием отчетов, убедитесь в \r\nправильности выбора соревнований!";
 
-// Fewer files than this are all converted, even two of one station and band.
-inline constexpr std::size_t kNewestSelectionMinFiles = 3;
-
 class EdiConverter {
  public:
   EdiConverter();
@@ -67,14 +64,14 @@ class EdiConverter {
   // it stays as it is. Throws core::FileError for a file that cannot be read.
   void Collect(const fs::path& source);
 
-  // Fills the band-index and time-stamp columns and, when the table holds at least
-  // kNewestSelectionMinFiles files, keeps only the newest file of each station (exact call
-  // sign) and band. A file whose name does not fit the mask has no stamp and is kept; the
-  // journal says so.
+  // Fills the band-index and time-stamp columns and keeps only the newest file of each
+  // station (call sign ignoring letter case) and band, however many files there are. A file
+  // whose name does not fit the mask has no stamp and is kept; the journal says so.
   void SelectNewest(std::string_view mask, core::Journal& journal);
 
   // Converts every row in order into `destination`, writing one Cabrillo report per
-  // station (rows whose call signs differ only in letter case are one station). A report
+  // station (rows whose call signs differ only in letter case are one station); a QSO an
+  // earlier file of the station holds already is not added again. A report
   // file that exists and is not an earlier conversion is never overwritten: that station
   // is left out and the journal says so. Throws core::FileError when a file cannot be read
   // or written.

@@ -18,7 +18,9 @@ Table::Slot Table::MakeSlot(std::string_view text) {
   if (text.size() <= kInline) {
     unsigned char bytes[8] = {};
     bytes[0] = static_cast<unsigned char>(1 | (text.size() << 1));
-    std::memcpy(bytes + 1, text.data(), text.size());
+    // An empty view may carry a null pointer, and memcpy from null is undefined even for
+    // zero bytes.
+    if (!text.empty()) std::memcpy(bytes + 1, text.data(), text.size());
     std::memcpy(&slot, bytes, 8);
     return slot;
   }

@@ -112,7 +112,11 @@ ReportReading CabrilloReader::ReadText(std::string_view text) {
     }
     KeepHeaderValue(line, report);
     if (std::size_t at = line.find("CALLSIGN:"); at != std::string_view::npos) {
-      r.callsign = std::string(ValueAfter(line, at, 9));
+      // QSO lines are read upper-cased; the participant's own call must be too, or a
+      // report headed "lz0dv" matches no criterion, subgroup or correspondent.
+      std::string upper;
+      UpperInto(ValueAfter(line, at, 9), upper);
+      r.callsign = std::move(upper);
     }
     if (before_qso) {
       if (std::size_t at = line.find("CREATED-BY:"); at != std::string_view::npos) {

@@ -113,7 +113,9 @@ bool SubgroupMatcher::Matches(const core::Table& defs, std::size_t row) {
   auto digit = [](bool met) { return met ? '1' : '0'; };
 
   std::string_view call_part = defs.Cell(row, SubgroupCol::kCallPart);
-  result += digit(ContainsText(call_, call_part));
+  // Calls compare upper-cased: "ua" in a definition still finds UA1A, as "lz0dv" in a
+  // report's CALLSIGN line is read as LZ0DV.
+  result += digit(ContainsText(core::ToUpper(call_), core::ToUpper(call_part)));
   std::string_view op = defs.Cell(row, SubgroupCol::kOperator);
   result += digit(!op.empty() && HasHeaderLine("CATEGORY-OPERATOR", op));
   std::string_view band = defs.Cell(row, SubgroupCol::kBand);
@@ -229,15 +231,15 @@ void PlaceManually(app::Session& session, std::size_t index,
 void AddAndChooseSubgroup(app::Session& session, std::size_t index, std::string_view name) {
   if (index >= session.subgroup_choices.size()) return;
   app::SubgroupChoice& choice = session.subgroup_choices[index];
-  const bool several = session.settings.whod_call_podgroup == 1;
-  if (!several && choice.names.empty()) return;
   std::size_t k = 0;
   while (k < choice.names.size() && choice.names[k] != name) ++k;
   if (k == choice.names.size()) {
     choice.names.emplace_back(name);
     choice.chosen.push_back(false);
   }
-  if (!several) choice.chosen.assign(choice.names.size(), false);
+  // Even where several subgroups may be chosen, the other choices go: a participant moved
+  // to the control subgroup must not stay ranked in the subgroups he entered.
+  choice.chosen.assign(choice.names.size(), false);
   choice.chosen[k] = true;
   WriteChoice(session, index);
 }

@@ -68,9 +68,9 @@ std::string ChoiceText(const app::SubgroupChoice& choice);
 void PlaceManually(app::Session& session, std::size_t index,
                    const std::vector<std::size_t>& chosen);
 
-// Puts participant `index` into subgroup `name`, adding it to the row editor's choices when
-// missing: alone with one subgroup per participant (nothing happens when the editor offers
-// no choices at all), in addition to the others with several.
+// Puts participant `index` into subgroup `name` alone, adding it to the row editor's
+// choices when missing; every other choice is dropped, with several subgroups per
+// participant too (how a disqualified participant leaves his subgroups).
 void AddAndChooseSubgroup(app::Session& session, std::size_t index, std::string_view name);
 
 // The report file behind a name of the unassigned list: flat folder, the file named like

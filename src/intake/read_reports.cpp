@@ -99,6 +99,11 @@ void ReadReportFiles(app::Session& session) {
     }
     if (reading.status != ReportStatus::kLoaded) {
       session.journal.Line(NotLoadedLine(reading, name, tree, sub));
+      // A report of the right contest that cannot be read is left out by an error, not by
+      // its content: the run is not a clean one.
+      if (reading.status == ReportStatus::kUnreadable) {
+        session.Warn(NotLoadedLine(reading, name, tree, sub));
+      }
       MarkNotLoaded(session, name);
       if (tree) session.distribution.DeleteRow(dist_row);
       progress.SetPosition(o);

@@ -41,8 +41,20 @@ void ResetStatTable(core::Table& table, std::string_view name_heading) {
   table.SetRow(0, {"№", name_heading, "Кол-во", "Позывные"});
 }
 
+bool IsListSeparator(char c) { return c == ',' || c == ' ' || c == '\t'; }
+
+// Whole calls only: RN3A in a region's list must not place N3A there.
 bool Contains(std::string_view list, std::string_view call) {
-  return !call.empty() && list.find(call) != std::string_view::npos;
+  if (call.empty()) return false;
+  for (std::size_t at = list.find(call); at != std::string_view::npos;
+       at = list.find(call, at + 1)) {
+    std::size_t end = at + call.size();
+    if ((at == 0 || IsListSeparator(list[at - 1])) &&
+        (end == list.size() || IsListSeparator(list[end]))) {
+      return true;
+    }
+  }
+  return false;
 }
 
 bool IsRussian(std::string_view name) {
@@ -59,6 +71,8 @@ struct Tally {
   // Rows by prefix token: all tokens, and those of two characters or more.
   std::unordered_map<std::string_view, std::vector<std::uint32_t>> any_length;
   std::unordered_map<std::string_view, std::vector<std::uint32_t>> long_tokens;
+  // No token is longer, so no longer beginning of a call can match one.
+  std::size_t longest_token = 0;
 
   explicit Tally(std::vector<CtyStatEntry> e) : entries(std::move(e)) {
     counts.assign(entries.size(), 0);
@@ -66,6 +80,7 @@ struct Tally {
     for (std::uint32_t r = 0; r < entries.size(); ++r) {
       for (const std::string& t : entries[r].tokens) {
         AddRow(any_length[t], r);
+        longest_token = std::max(longest_token, t.size());
         if (core::CharLength(t) >= 2) AddRow(long_tokens[t], r);
       }
     }
@@ -76,11 +91,12 @@ struct Tally {
   }
 
   // The rows with a token that the call begins with, in row order.
-  static std::vector<std::uint32_t> RowsFor(
+  std::vector<std::uint32_t> RowsFor(
       const std::unordered_map<std::string_view, std::vector<std::uint32_t>>& index,
-      std::string_view call) {
+      std::string_view call) const {
     std::vector<std::uint32_t> rows;
-    for (std::size_t len = 1; len <= call.size(); ++len) {
+    const std::size_t longest = std::min(call.size(), longest_token);
+    for (std::size_t len = 1; len <= longest; ++len) {
       auto it = index.find(call.substr(0, len));
       if (it != index.end()) rows.insert(rows.end(), it->second.begin(), it->second.end());
     }
@@ -230,11 +246,11 @@ bool BuildStatistics(app::Session& session) {
   Tally regions(std::move(files[1]));
   for (const std::string& call : session.participants) {
     if (call.find('-') != std::string::npos) continue;
-    std::vector<std::uint32_t> rows = Tally::RowsFor(countries.long_tokens, call);
-    if (rows.empty()) rows = Tally::RowsFor(countries.any_length, call);
+    std::vector<std::uint32_t> rows = countries.RowsFor(countries.long_tokens, call);
+    if (rows.empty()) rows = countries.RowsFor(countries.any_length, call);
     countries.Count(rows, call);
     if (rows.empty()) session.journal.Line("Страна для " + call + " не определена!");
-    std::vector<std::uint32_t> region_rows = Tally::RowsFor(regions.any_length, call);
+    std::vector<std::uint32_t> region_rows = regions.RowsFor(regions.any_length, call);
     regions.Count(region_rows, call);
     if (region_rows.empty()) {
       std::string area = AreaOf(TallyRows{regions}, TallyRows{countries}, 0, call);
@@ -266,7 +282,8 @@ bool BuildStatistics(app::Session& session) {
 
 std::string FindCallArea(const core::Table& regions, const core::Table& countries, int mode,
                          std::string_view call) {
-  return AreaOf(TableRows{regions}, TableRows{countries}, mode, call);
+  // The call lists hold the participants' calls upper-cased, as the reports are read.
+  return AreaOf(TableRows{regions}, TableRows{countries}, mode, core::AsciiUpper(call));
 }
 
 std::string FindCallArea(const app::Session& session, int mode, std::string_view call) {

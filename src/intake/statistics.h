@@ -50,7 +50,8 @@ bool BuildStatistics(app::Session& session);
 //   mode 1: the first country containing it that is neither Russia nor Kaliningrad, and
 //           only when no region contains it;
 //   mode 2: as mode 1, but a Russian call gives "Russia";
-// empty when nothing is found. "Contains" is a plain substring test of the list text.
+// empty when nothing is found. A list contains the call when it holds it as a whole call
+// (RN3A does not place N3A); the call is compared upper-cased.
 std::string FindCallArea(const core::Table& regions, const core::Table& countries, int mode,
                          std::string_view call);
 std::string FindCallArea(const app::Session& session, int mode, std::string_view call);

@@ -80,10 +80,11 @@ void FinishJudgingTiming(app::Session& session) {
   session.StopTiming();
 }
 
-bool RunJudging(app::Session& session, const StageHooks& hooks) {
-  if (!session.commands.run || !session.HasContest()) return false;
-  session.commands.run = false;
-  session.StartTiming();
+namespace {
+
+// The automatic run and the manual stages share these three parts, so that the stages one
+// after the other leave the same tables as the run.
+void CheckingPart(app::Session& session, const StageHooks& hooks) {
   const bool after = RepeatsAfterJudging(session);
   if (!after) Repeats(session, &hooks, RepeatTiming::kBeforeJudging);
   Guarded(session, "Проверка на подтверждаемость QSO", [&] { CrossCheckReports(session); });
@@ -91,27 +92,40 @@ bool RunJudging(app::Session& session, const StageHooks& hooks) {
     Guarded(session, "Проверка отчетов SWL", [&] { hooks.listener_check(session); });
   }
   if (after) Repeats(session, &hooks, RepeatTiming::kAfterJudging);
+}
+
+void MarkingPart(app::Session& session) {
   if (session.contest->config.Int(contest::ConfKey::kKolwoPerehods) != 0) {
     Guarded(session, "Проверка переходов", [&] { CheckBandChanges(session); });
   }
   Guarded(session, "Формирование UBN таблиц", [&] { MarkUnconfirmed(session); });
   Guarded(session, "Статистика ошибок", [&] { BuildErrorStatistics(session); });
+}
+
+void ResultsPart(app::Session& session, const StageHooks& hooks) {
   Results(session, hooks);
   if (HasRankColumn(session) && hooks.show_rank_groups) hooks.show_rank_groups(session);
   session.commands.stage_menu = false;
   session.award_commands = true;
+}
+
+}  // namespace
+
+bool RunJudging(app::Session& session, const StageHooks& hooks) {
+  if (!session.commands.run || !session.HasContest()) return false;
+  session.commands.run = false;
+  session.StartTiming();
+  CheckingPart(session, hooks);
+  MarkingPart(session);
+  ResultsPart(session, hooks);
   return true;
 }
 
-bool RunStage1(app::Session& session) {
+bool RunStage1(app::Session& session, const StageHooks& hooks) {
   app::RunCommands& c = session.commands;
   if (!c.stage_menu || !c.stages[0] || !session.HasContest()) return false;
   session.StartTiming();
-  const bool after = RepeatsAfterJudging(session);
-  // The listeners' checks are not part of the manual stages.
-  if (!after) Repeats(session, nullptr, RepeatTiming::kBeforeJudging);
-  Guarded(session, "Проверка на подтверждаемость QSO", [&] { CrossCheckReports(session); });
-  if (after) Repeats(session, nullptr, RepeatTiming::kAfterJudging);
+  CheckingPart(session, hooks);
   session.StopTiming();
   c.stages[0] = false;
   c.stages[1] = true;
@@ -122,7 +136,7 @@ bool RunStage2(app::Session& session) {
   app::RunCommands& c = session.commands;
   if (!c.stage_menu || !c.stages[1] || !session.HasContest()) return false;
   session.StartTiming();
-  Guarded(session, "Формирование UBN таблиц", [&] { MarkUnconfirmed(session); });
+  MarkingPart(session);
   session.StopTiming();
   c.stages[2] = true;
   return true;
@@ -132,10 +146,9 @@ bool RunStage3(app::Session& session, const StageHooks& hooks) {
   app::RunCommands& c = session.commands;
   if (!c.stage_menu || !c.stages[2] || !session.HasContest()) return false;
   session.StartTiming();
-  Results(session, hooks);
   c.stages[1] = false;
   c.stages[2] = false;
-  c.stage_menu = false;
+  ResultsPart(session, hooks);
   return true;
 }
 

@@ -39,11 +39,13 @@ void EnableJudging(app::Session& session);
 bool RunJudging(app::Session& session, const StageHooks& hooks);
 
 // Manual judging; each is refused (false) unless its command is enabled.
-// 1: the repeat search before or after the cross-check, and the cross-check.
-bool RunStage1(app::Session& session);
-// 2: the marking of unconfirmed QSOs.
+// Together they do what the run does.
+// 1: the repeat searches before or after the cross-check, the cross-check and the
+//    listeners' check.
+bool RunStage1(app::Session& session, const StageHooks& hooks);
+// 2: the band changes, the marking of unconfirmed QSOs and the error statistics.
 bool RunStage2(app::Session& session);
-// 3: points, multipliers and result tables.
+// 3: points, multipliers and result tables (and the sports-rank groups).
 bool RunStage3(app::Session& session, const StageHooks& hooks);
 
 // The duration line of the whole judging ("*** Время операции - Проведение судейства:

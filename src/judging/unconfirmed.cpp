@@ -135,6 +135,10 @@ void UnconfirmedMarking::ReportError(std::size_t S, std::size_t s, std::size_t Q
     fields += qt.Cell(p, c);
   }
   journal.Line("3.!!!*Строка QSO: " + fields + ". *!!!");
+  session_.Warn("ERROR: отчет " + call + ", QSO: " + std::to_string(s) + " - " +
+                qt.CellText(p, ReportCol::kOwnCall));
+  session_.Warn("[" + std::string(kind) + " ошибка с сообщением : " + error.what() + "]");
+  session_.Warn("");
 }
 
 void UnconfirmedMarking::BuildLookups() {
@@ -192,8 +196,8 @@ bool UnconfirmedMarking::DescribeReport(int pass, std::size_t S) {
       try {
         DescribePair(pass, S, s, Q, limit);
       } catch (const std::exception& e) {
+        // Only this pair is left undescribed: the other QSOs of the report still are.
         ReportError(S, s, Q, limit, e);
-        return false;
       }
     }
   }

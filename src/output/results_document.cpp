@@ -92,15 +92,30 @@ DocxWriter ResultsDocument(const app::Session& session, const app::UserInfo& use
   return doc;
 }
 
-fs::path DocumentFile(const fs::path& chosen) {
+namespace {
+
+// The name the judge chose, without a ".doc" or ".docx" ending.
+std::string DocumentStem(const fs::path& chosen) {
   std::string text = chosen.string();
+  for (std::string_view tail : {".docx", ".doc"}) {
+    if (text.size() >= tail.size() &&
+        core::AsciiEqualsNoCase(std::string_view(text).substr(text.size() - tail.size()), tail)) {
+      return text.substr(0, text.size() - tail.size());
+    }
+  }
+  return text;
+}
+
+}  // namespace
+
+fs::path DocumentFile(const fs::path& chosen) {
+  const std::string text = chosen.string();
   if (text.size() >= 5 &&
       core::AsciiEqualsNoCase(std::string_view(text).substr(text.size() - 5), ".docx")) {
     return chosen;
   }
-  fs::path file = chosen;
-  file += ".docx";
-  return file;
+  // A name chosen with the old ".doc" gets the new ending instead of a second one.
+  return fs::path(DocumentStem(chosen) + ".docx");
 }
 
 CommandResult WriteResultsDocument(const app::Session& session, const app::UserInfo& user,
@@ -108,15 +123,24 @@ CommandResult WriteResultsDocument(const app::Session& session, const app::UserI
   core::Stopwatch watch;
   journal.Separator();
   fs::path file = DocumentFile(chosen);
-  ResultsDocument(session, user).Save(file);
-  journal.Line("Файл результатов " + chosen.string() + ".doc успешно сохранён!");
+  // A failed save still ends its journal block with the timing.
+  auto end_block = [&] {
+    auto elapsed = watch.Elapsed();
+    journal.Separator();
+    journal.Duration("Сохранение результатов в WORD файл", elapsed);
+    journal.Separator();
+    return elapsed;
+  };
+  try {
+    ResultsDocument(session, user).Save(file);
+  } catch (...) {
+    end_block();
+    throw;
+  }
+  journal.Line("Файл результатов " + DocumentStem(chosen) + ".doc успешно сохранён!");
   CommandResult result;
   result.files.push_back(file);
-  auto elapsed = watch.Elapsed();
-  result.seconds = elapsed.count() / 1000;
-  journal.Separator();
-  journal.Duration("Сохранение результатов в WORD файл", elapsed);
-  journal.Separator();
+  result.seconds = end_block().count() / 1000;
   return result;
 }
 

@@ -22,8 +22,8 @@ std::vector<double> ResultDocumentWidths(const std::vector<int>& result_column_m
 
 DocxWriter ResultsDocument(const app::Session& session, const app::UserInfo& user);
 
-// The file a chosen name becomes: as chosen when it ends in ".docx", else with ".docx"
-// appended, as the word processor does for a name without its extension.
+// The file a chosen name becomes: as chosen when it ends in ".docx", with ".doc" turned into
+// ".docx", else with ".docx" appended.
 std::filesystem::path DocumentFile(const std::filesystem::path& chosen);
 
 // Writes the document with its journal lines. Throws core::FileError.

@@ -181,9 +181,29 @@ std::string UbnWriter::FileStem(const UbnReport& report) {
 }
 
 fs::path UbnWriter::Write(const fs::path& folder, const UbnReport& report) const {
-  fs::path file = folder / (FileStem(report) + ".UBN");
+  return WriteAs(folder, FileStem(report), report);
+}
+
+fs::path UbnWriter::WriteAs(const fs::path& folder, const std::string& stem,
+                            const UbnReport& report) const {
+  fs::path file = folder / (stem + ".UBN");
   core::WriteFileAtomic(file, Bytes(report));
   return file;
+}
+
+std::string UniqueUbnStem(const UbnReport& report, std::unordered_set<std::string>& used) {
+  // Names are compared upper-cased: on a folder shared with a case-blind system "ua1a.UBN"
+  // and "UA1A.UBN" are one file.
+  auto take = [&](const std::string& stem) { return used.insert(core::ToUpper(stem)).second; };
+  std::string stem = UbnWriter::FileStem(report);
+  if (take(stem)) return stem;
+  const std::string base =
+      report.file_name.empty() ? stem : core::SafeFileName(report.file_name);
+  if (take(base)) return base;
+  for (int n = 2;; ++n) {
+    std::string numbered = base + "_" + std::to_string(n);
+    if (take(numbered)) return numbered;
+  }
 }
 
 CommandResult WriteUbnFiles(const app::Session& session, const fs::path& folder,
@@ -191,18 +211,33 @@ CommandResult WriteUbnFiles(const app::Session& session, const fs::path& folder,
   core::Stopwatch watch;
   UbnWriter writer(UbnWriter::OptionsFor(session));
   CommandResult result;
-  for (std::size_t i = 0; i < session.reports.size(); ++i) {
-    if (progress) progress->ProcessPending();
-    UbnReport report = UbnWriter::ReportOf(session, i);
-    fs::path file = writer.Write(folder, report);
-    result.files.push_back(file);
-    journal.Line("Файл " + UbnWriter::FileStem(report) + ".UBN" + " успешно сохранён!");
+  auto end_block = [&] {
+    auto elapsed = watch.Elapsed();
+    result.seconds = elapsed.count() / 1000;
+    journal.Separator();
+    journal.Duration("Передача UBN в TXT файлы", elapsed);
+    journal.Separator();
+  };
+  std::unordered_set<std::string> used;
+  try {
+    for (std::size_t i = 0; i < session.reports.size(); ++i) {
+      if (progress) progress->ProcessPending();
+      UbnReport report = UbnWriter::ReportOf(session, i);
+      const std::string wanted = UbnWriter::FileStem(report);
+      const std::string stem = UniqueUbnStem(report, used);
+      if (stem != wanted) {
+        journal.Line("Файл " + wanted + ".UBN уже сохранён для другого отчета: UBN отчета " +
+                     report.file_name + " сохраняется как " + stem + ".UBN");
+      }
+      fs::path file = writer.WriteAs(folder, stem, report);
+      result.files.push_back(file);
+      journal.Line("Файл " + stem + ".UBN" + " успешно сохранён!");
+    }
+  } catch (...) {
+    end_block();
+    throw;
   }
-  auto elapsed = watch.Elapsed();
-  result.seconds = elapsed.count() / 1000;
-  journal.Separator();
-  journal.Duration("Передача UBN в TXT файлы", elapsed);
-  journal.Separator();
+  end_block();
   return result;
 }
 

@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <string>
 #include <string_view>
+#include <unordered_set>
 #include <vector>
 
 #include "app/session.h"
@@ -54,6 +55,9 @@ class UbnWriter {
   static std::string FileStem(const UbnReport& report);
   // Writes folder/<stem>.UBN, replacing an existing file. Throws core::FileError.
   std::filesystem::path Write(const std::filesystem::path& folder, const UbnReport& report) const;
+  // The same under a stem of the caller's choice (one plain name).
+  std::filesystem::path WriteAs(const std::filesystem::path& folder, const std::string& stem,
+                                const UbnReport& report) const;
 
  private:
   std::vector<std::string> QsoLines(const UbnReport& report) const;
@@ -69,8 +73,15 @@ std::string UbnDate(int day, int month, int year);
 // four blanks when either locator is not a valid one.
 std::string UbnQrbField(std::string_view sent_locator, std::string_view received_locator);
 
+// The stem a report's UBN file gets in one publication: FileStem, unless a file of that
+// name (compared upper-cased) was written already; then the report file's name, numbered
+// "_2", "_3", ... until unused. The stem taken goes into `used`.
+std::string UniqueUbnStem(const UbnReport& report, std::unordered_set<std::string>& used);
+
 // "Сохранить UBN файлы (TXT)": one file per participant in load order, journal lines and
-// the duration line. Throws at the first file that cannot be written; those written stay.
+// the duration line. No file replaces one written earlier in the same call (the journal
+// names the new name). Throws at the first file that cannot be written; those written stay,
+// and the duration line is still journalled.
 CommandResult WriteUbnFiles(const app::Session& session, const std::filesystem::path& folder,
                             core::Journal& journal, core::Progress* progress = nullptr);
 

@@ -26,21 +26,41 @@ CommandResult Finish(XlsxWriter& writer, const fs::path& file, core::Journal& jo
   return result;
 }
 
-void TimedEnd(CommandResult& result, const core::Stopwatch& watch, core::Journal& journal,
-              std::string_view operation) {
+// The timing and closing lines are written whether the save succeeds or not, so that the
+// journal of a failed save still ends its block.
+template <typename Save>
+CommandResult Timed(core::Journal& journal, std::string_view operation, Save&& save) {
+  core::Stopwatch watch;
+  CommandResult result;
+  try {
+    result = save();
+  } catch (...) {
+    journal.Duration(operation, watch.Elapsed());
+    journal.Separator();
+    throw;
+  }
   auto elapsed = watch.Elapsed();
   result.seconds = elapsed.count() / 1000;
   journal.Duration(operation, elapsed);
   journal.Separator();
+  return result;
+}
+
+// The name the judge chose, without an ".xls" or ".xlsx" ending.
+std::string ChosenStem(const fs::path& chosen) {
+  std::string text = chosen.string();
+  for (std::string_view tail : {".xlsx", ".xls"}) {
+    if (EndsWithNoCase(text, tail)) return text.substr(0, text.size() - tail.size());
+  }
+  return text;
 }
 
 }  // namespace
 
 fs::path WorkbookFile(const fs::path& chosen) {
   if (EndsWithNoCase(chosen.string(), ".xlsx")) return chosen;
-  fs::path file = chosen;
-  file += ".xlsx";
-  return file;
+  // A name chosen with the old ".xls" gets the new ending instead of a second one.
+  return fs::path(ChosenStem(chosen) + ".xlsx");
 }
 
 std::string WorkbookDate(std::string_view iso_date) {
@@ -51,14 +71,13 @@ std::string WorkbookDate(std::string_view iso_date) {
 CommandResult WriteResultsWorkbook(const app::Session& session, const fs::path& chosen,
                                    core::Journal& journal) {
   journal.Separator();
-  core::Stopwatch watch;
-  fs::path file = WorkbookFile(chosen);
-  XlsxWriter writer(file);
-  for (const app::ResultTable& table : session.results) writer.AddSheet(table.name, table.table);
-  CommandResult result = Finish(writer, file, journal,
-                                "Файл результатов " + chosen.string() + ".xls успешно сохранён!");
-  TimedEnd(result, watch, journal, "Сохранение результатов в EXCEL файл");
-  return result;
+  return Timed(journal, "Сохранение результатов в EXCEL файл", [&] {
+    fs::path file = WorkbookFile(chosen);
+    XlsxWriter writer(file);
+    for (const app::ResultTable& table : session.results) writer.AddSheet(table.name, table.table);
+    return Finish(writer, file, journal,
+                  "Файл результатов " + ChosenStem(chosen) + ".xls успешно сохранён!");
+  });
 }
 
 CommandResult WriteUbnWorkbook(const app::Session& session, const fs::path& chosen,
@@ -81,21 +100,20 @@ CommandResult WriteUbnWorkbook(const app::Session& session, const fs::path& chos
 CommandResult WriteJudgingWorkbook(const app::Session& session, const fs::path& chosen,
                                    core::Journal& journal, core::Progress* progress) {
   journal.Separator();
-  core::Stopwatch watch;
-  fs::path file = WorkbookFile(chosen);
-  XlsxWriter writer(file);
-  if (progress) progress->SetMaximum(session.reports.empty() ? 0 : session.reports.size() - 1);
-  for (std::size_t k = 0; k < session.reports.size(); ++k) {
-    writer.AddSheet(session.reports[k]->name, session.reports[k]->table);
-    if (progress) {
-      progress->ProcessPending();
-      progress->SetPosition(k);
+  return Timed(journal, "Сохранение судейства в EXCEL файл", [&] {
+    fs::path file = WorkbookFile(chosen);
+    XlsxWriter writer(file);
+    if (progress) progress->SetMaximum(session.reports.empty() ? 0 : session.reports.size() - 1);
+    for (std::size_t k = 0; k < session.reports.size(); ++k) {
+      writer.AddSheet(session.reports[k]->name, session.reports[k]->table);
+      if (progress) {
+        progress->ProcessPending();
+        progress->SetPosition(k);
+      }
     }
-  }
-  CommandResult result =
-      Finish(writer, file, journal, "Файл судейства " + chosen.string() + ".xls успешно сохранён!");
-  TimedEnd(result, watch, journal, "Сохранение судейства в EXCEL файл");
-  return result;
+    return Finish(writer, file, journal,
+                  "Файл судейства " + ChosenStem(chosen) + ".xls успешно сохранён!");
+  });
 }
 
 }  // namespace quillmar::output

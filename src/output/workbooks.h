@@ -14,15 +14,16 @@
 
 namespace quillmar::output {
 
-// The file a chosen name becomes: as chosen when it ends in ".xlsx", else with ".xlsx"
-// appended, as the spreadsheet program does for a name without its extension.
+// The file a chosen name becomes: as chosen when it ends in ".xlsx", with ".xls" turned into
+// ".xlsx", else with ".xlsx" appended.
 std::filesystem::path WorkbookFile(const std::filesystem::path& chosen);
 
 // YYYY-MM-DD as DD.MM.YYYY: characters 9-10, 6-7 and 1-4 of the text.
 std::string WorkbookDate(std::string_view iso_date);
 
 // Each throws core::FileError when the file cannot be written; no success line is then
-// journalled and nothing outside the chosen file is touched.
+// journalled (the timing and closing lines are) and nothing outside the chosen file is
+// touched.
 CommandResult WriteResultsWorkbook(const app::Session& session, const std::filesystem::path& chosen,
                                    core::Journal& journal);
 CommandResult WriteUbnWorkbook(const app::Session& session, const std::filesystem::path& chosen,

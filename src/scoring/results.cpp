@@ -48,9 +48,10 @@ class ResultBuilder {
   void Prepare();
   void CreateTables();
   void Score(std::size_t i, std::size_t s);
-  void Points(std::size_t i, bool listener, core::Table& table, std::size_t row);
+  // Returns the confirmed points (empty when neither they nor the result are shown).
+  std::string Points(std::size_t i, bool listener, core::Table& table, std::size_t row);
   void Multipliers(std::size_t i, core::Table& table, std::size_t row);
-  void Result(core::Table& table, std::size_t row);
+  void Result(core::Table& table, std::size_t row, const std::string& points);
   void Order();
   void ReportUnassigned();
   std::vector<std::string> MaxQrbLines() const;
@@ -167,7 +168,7 @@ void ResultBuilder::Score(std::size_t i, std::size_t s) {
   session_.journal.Line("Подсчет очков/множителей для " + call);
 
   const bool listener = filters_->IsListener(i);
-  Points(i, listener, table, row);
+  const std::string points = Points(i, listener, table, row);
   if (listener) {
     Set(table, row, ResultColumn::kClaimedMult, "0");
     Set(table, row, ResultColumn::kConfirmedMult, "0");
@@ -177,7 +178,7 @@ void ResultBuilder::Score(std::size_t i, std::size_t s) {
   for (std::size_t r = 1; r < report.table.RowCount(); ++r) {
     report.mirror.SetCell(r, ReportCol::kMult, report.table.Cell(r, ReportCol::kMult));
   }
-  Result(table, row);
+  Result(table, row, points);
   Set(table, row, ResultColumn::kPercent, PercentText(confirmed, claimed));
 
   OperatorColumns operators{Col(ResultColumn::kNames), Col(ResultColumn::kBirthYears),
@@ -204,34 +205,39 @@ void ResultBuilder::Score(std::size_t i, std::size_t s) {
   }
 }
 
-void ResultBuilder::Points(std::size_t i, bool listener, core::Table& table, std::size_t row) {
+std::string ResultBuilder::Points(std::size_t i, bool listener, core::Table& table,
+                                  std::size_t row) {
   const std::string& call = session_.participants[i];
+  // The result is built from the confirmed points whether their column is shown or not.
+  const bool needed = Shown(ResultColumn::kConfirmedPoints) || Shown(ResultColumn::kResult);
   if (listener) {
     if (Shown(ResultColumn::kClaimedPoints)) {
       Set(table, row, ResultColumn::kClaimedPoints, SwlPoints(session_, i, Pass::kClaimed));
     }
-    if (Shown(ResultColumn::kConfirmedPoints)) {
-      Set(table, row, ResultColumn::kConfirmedPoints, SwlPoints(session_, i, Pass::kConfirmed));
-    }
-    return;
+    if (!needed) return {};
+    std::string confirmed = SwlPoints(session_, i, Pass::kConfirmed);
+    Set(table, row, ResultColumn::kConfirmedPoints, confirmed);
+    return confirmed;
   }
   if (Shown(ResultColumn::kClaimedPoints)) {
     Set(table, row, ResultColumn::kClaimedPoints, ClaimedPoints(ctx_, i));
   }
-  if (!Shown(ResultColumn::kConfirmedPoints)) return;
-  Set(table, row, ResultColumn::kConfirmedPoints, CountedPoints(ctx_, i, Pass::kConfirmed));
+  if (!needed) return {};
+  std::string confirmed = CountedPoints(ctx_, i, Pass::kConfirmed);
   const contest::JudgingSettings& judging = ctx_.judging();
-  if (!judging.no_report_points) return;
-  auto no_log = core::ParseInt(CountedPoints(ctx_, i, Pass::kNoLog));
-  auto points = core::ParseDouble(Get(table, row, ResultColumn::kConfirmedPoints));
-  if (!no_log || !points) {
-    session_.journal.Line(call + " Очки за неприсланные отчеты: - ОШИБКА!");
-    return;
+  if (judging.no_report_points) {
+    auto no_log = core::ParseInt(CountedPoints(ctx_, i, Pass::kNoLog));
+    auto points = core::ParseDouble(confirmed);
+    if (!no_log || !points) {
+      session_.journal.Line(call + " Очки за неприсланные отчеты: - ОШИБКА!");
+    } else {
+      const std::int64_t bonus = *no_log * judging.no_report_points_share / 100;
+      confirmed = core::FormatNumber(*points + static_cast<double>(bonus));
+      session_.journal.Line(call + " Очки за неприсланные отчеты: +" + std::to_string(bonus));
+    }
   }
-  const std::int64_t bonus = *no_log * judging.no_report_points_share / 100;
-  Set(table, row, ResultColumn::kConfirmedPoints,
-      core::FormatNumber(*points + static_cast<double>(bonus)));
-  session_.journal.Line(call + " Очки за неприсланные отчеты: +" + std::to_string(bonus));
+  Set(table, row, ResultColumn::kConfirmedPoints, confirmed);
+  return confirmed;
 }
 
 void ResultBuilder::Multipliers(std::size_t i, core::Table& table, std::size_t row) {
@@ -265,9 +271,8 @@ void ResultBuilder::Multipliers(std::size_t i, core::Table& table, std::size_t r
   session_.journal.Line(call + " Множители за неприсланные отчеты: +" + std::to_string(bonus));
 }
 
-void ResultBuilder::Result(core::Table& table, std::size_t row) {
-  if (!Shown(ResultColumn::kConfirmedPoints) || !Shown(ResultColumn::kResult)) return;
-  const std::string points = Get(table, row, ResultColumn::kConfirmedPoints);
+void ResultBuilder::Result(core::Table& table, std::size_t row, const std::string& points) {
+  if (!Shown(ResultColumn::kResult)) return;
   const std::string mults = Get(table, row, ResultColumn::kConfirmedMult);
   if (config_.Bool(ConfKey::kContestMnovitely) || !Shown(ResultColumn::kConfirmedMult) ||
       mults == "0") {
@@ -363,6 +368,10 @@ ResultBuild BuildResultTables(ScoringContext& ctx) { return ResultBuilder(ctx).R
 ResultBuild BuildResultTables(app::Session& session) {
   if (!session.HasContest()) return {};
   ScoringContext ctx(session);
+  // Scoring without the countries would give a plainly wrong ranking: the stage stops.
+  if (auto fault = SayPrefixListFault(session, PrefixListFault(session, ctx.parser()))) {
+    throw PrefixListError(*fault);
+  }
   return BuildResultTables(ctx);
 }
 

@@ -171,4 +171,53 @@ const MultiplierTable& ScoringContext::CallTable() {
   return *call_table_;
 }
 
+bool RulesNeedCallParser(const contest::ContestConfig& config) {
+  using contest::ConfKey;
+  switch (config.Int(ConfKey::kContestPodsOchki)) {
+    case 5:
+      return config.Bool(ConfKey::kRMOC1) || config.Bool(ConfKey::kRMOC2) ||
+             config.Bool(ConfKey::kRMOC3);
+    case 6:
+      return true;
+    default:
+      return false;
+  }
+}
+
+std::optional<std::string> PrefixListFault(const app::Session& session) {
+  if (!session.contest || !RulesNeedCallParser(session.contest->config)) return std::nullopt;
+  return PrefixListFault(session, *ProgramParser(session));
+}
+
+std::optional<std::string> PrefixListFault(const app::Session& session,
+                                           const refdata::TCallParser& parser) {
+  if (!session.contest || !RulesNeedCallParser(session.contest->config)) return std::nullopt;
+  const std::string file = refdata::ResolveProgramFile(parser.Home(), parser.PrefixFile()).string();
+  std::string why;
+  if (!parser.PrefixFileRead()) {
+    why = "файл отсутствует или не читается";
+  } else if (parser.List().Count() == 0) {
+    why = "в файле нет ни одной записи";
+  } else if (!parser.List().Indexed()) {
+    why = "файл поврежден (неполная строка), список префиксов не проиндексирован";
+  } else {
+    return std::nullopt;
+  }
+  return "Список префиксов " + file + " не годится: " + why +
+         ". Правила подсчета очков соревнований определяют страну по позывному; подсчет "
+         "очков остановлен.";
+}
+
+std::optional<std::string> CheckPrefixList(app::Session& session) {
+  return SayPrefixListFault(session, PrefixListFault(session));
+}
+
+std::optional<std::string> SayPrefixListFault(app::Session& session,
+                                              std::optional<std::string> fault) {
+  if (!fault) return std::nullopt;
+  session.journal.Line("!!! " + *fault + " !!!");
+  session.prompter().Message("Ошибка", *fault, core::MessageIcon::kError);
+  return fault;
+}
+
 }  // namespace quillmar::scoring

@@ -20,6 +20,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <stdexcept>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -184,6 +185,31 @@ class ScoringContext {
 
   std::unique_ptr<MultiplierTable> raport_table_;
   std::unique_ptr<MultiplierTable> call_table_;
+};
+
+// Whether the contest's points rule looks countries, zones or groups up by the call-sign
+// parser: the country table (rule 6), or the zone rule (5) with one of its rows ticked.
+bool RulesNeedCallParser(const contest::ContestConfig& config);
+
+// When the rules need the call parser and the program folder's "Prefix.lst" is missing,
+// unreadable, too short to hold an entry or cannot be indexed: the journal and message
+// text naming the file. Without a fault, or when the rules do not need the parser, nothing.
+std::optional<std::string> PrefixListFault(const app::Session& session);
+// The same for a parser already made (its prefix file read).
+std::optional<std::string> PrefixListFault(const app::Session& session,
+                                           const refdata::TCallParser& parser);
+
+// Says a fault of PrefixListFault before scoring: journal line and error message; returns
+// the fault said (every QSO would be scored as if no country were known), else nothing.
+std::optional<std::string> CheckPrefixList(app::Session& session);
+// Journals and shows `fault` when there is one; returns it.
+std::optional<std::string> SayPrefixListFault(app::Session& session,
+                                              std::optional<std::string> fault);
+
+// Stops the result build when PrefixListFault finds a fault.
+class PrefixListError : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
 };
 
 }  // namespace quillmar::scoring

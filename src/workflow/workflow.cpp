@@ -26,12 +26,11 @@ intake::OpenStatus OpenAndRead(app::Session& session, const std::filesystem::pat
 }
 
 bool JudgeAll(app::Session& session) {
-  judging::StageHooks hooks = JudgingHooks();
-  if (session.settings.dr_options2) {
-    return judging::RunStage1(session) && judging::RunStage2(session) &&
-           judging::RunStage3(session, hooks);
-  }
-  return judging::RunJudging(session, hooks);
+  // The manual-judging preference is the window's: a batch judgement is always the whole
+  // run, once the reports are read and distributed (either command enabled).
+  app::RunCommands& c = session.commands;
+  if (c.stage_menu && c.stages[0]) c.run = true;
+  return judging::RunJudging(session, JudgingHooks());
 }
 
 }  // namespace quillmar::workflow

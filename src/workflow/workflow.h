@@ -25,8 +25,8 @@ judging::StageHooks JudgingHooks();
 // with the reports read and distributed. Returns the opening's status (kRead when read).
 intake::OpenStatus OpenAndRead(app::Session& session, const std::filesystem::path& folder);
 
-// The whole judging run ("НАЧАТЬ  СУДЕЙСТВО", or the three manual stages in turn when
-// manual judging is on). False when the reports are not read and distributed.
+// The whole judging run ("НАЧАТЬ  СУДЕЙСТВО"), whether manual judging is on or not. False
+// when the reports are not read and distributed.
 bool JudgeAll(app::Session& session);
 
 }  // namespace quillmar::workflow

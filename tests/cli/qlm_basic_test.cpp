@@ -3,6 +3,8 @@
 #include <filesystem>
 #include <fstream>
 
+#include <nlohmann/json.hpp>
+
 #include "cli/run_qlm.h"
 
 namespace quillmar::cli_test {
@@ -104,6 +106,19 @@ TEST(Qlm, JudgeRefusesWhatItCannotJudgeWithAOneLineReason) {
   EXPECT_EQ(empty.status, 3);
   EXPECT_NE(empty.err.find("fewer than two reports"), std::string::npos) << empty.err;
   EXPECT_EQ(RunQlm({"judge", "--home", home.string()}).status, 2);
+}
+
+TEST(Qlm, CallJsonCleansTextThatIsNotUtf8) {
+  fs::path home = TempDir("call_json");
+  fs::copy_file(fs::path(QLM_FIXTURES) / "refdata" / "Prefix.lst", home / "Prefix.lst");
+  RunResult r = RunQlm({"call", "--home", home.string(), "--json", "UA3ABC", "UA\xFF" "1A"});
+  ASSERT_EQ(r.status, 0) << r.err;
+  const nlohmann::json doc = nlohmann::json::parse(r.out);
+  ASSERT_EQ(doc.size(), 2u);
+  EXPECT_EQ(doc[0]["call"], "UA3ABC");
+  // The byte that is no UTF-8 is replaced, as in the judging document; the call is still
+  // reported beside the valid one.
+  EXPECT_EQ(doc[1]["call"], "UA?1A");
 }
 
 }  // namespace

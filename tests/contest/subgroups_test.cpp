@@ -43,11 +43,20 @@ TEST(SubgroupsTest, AddedRowsHoldTickedCriteriaAndTheFilter) {
   b.band_changes = false;
   b.swl = true;
   ASSERT_TRUE(AddSubgroup(t, b, prompter));
+
+  // "Переходы" and the listeners' tick hold without the QSO filter.
+  NewSubgroup c;
+  c.name = "SWL-NOFILTER";
+  c.criteria[1] = "SWL";
+  c.swl = true;
+  ASSERT_TRUE(AddSubgroup(t, c, prompter));
   EXPECT_TRUE(prompter.entries().empty());
 
-  ASSERT_EQ(t.RowCount(), 3u);
+  ASSERT_EQ(t.RowCount(), 4u);
   EXPECT_EQ(t.Row(1), (std::vector<std::string>{"SO-CW", "", "SINGLE-OP", "", "CW", "", "SE^",
-                                                "", "", "", "", ""}));
+                                                "", "", "1", "", ""}));
+  EXPECT_EQ(t.Row(3), (std::vector<std::string>{"SWL-NOFILTER", "", "SWL", "", "", "", "", "",
+                                                "", "1", "V", ""}));
   EXPECT_EQ(t.Row(2), (std::vector<std::string>{"SWL", "", "", "", "", "", "",
                                                 std::string(22, '1'), std::string(12, '0'), "0",
                                                 "V", ""}));

@@ -105,14 +105,34 @@ TEST_F(EdiConverterTest, OnlyTheNewestOfAStationsFilesOnOneBandIsConverted) {
   EXPECT_THAT(FileNames(dst), ElementsAre("UA1AAA.cbr", "UA1BBB.cbr"));
   EXPECT_THAT(QsoLines(dst / "UA1AAA.cbr"), ElementsAre(HasSubstr("RA1NEW")));
 
-  // With two files the selection does not run: both files of the station are merged.
+  // With only the two copies in the folder the newest is still the only one converted.
   fs::remove(src / "B_2024_01_01_11_00_00.EDI");
   converter_.Collect(src);
   converter_.SelectNewest(kDefaultMask, journal_);
-  EXPECT_EQ(converter_.table().DataRowCount(), 2u);
+  EXPECT_THAT(Column(converter_.table(), ConverterCol::kEdiFile),
+              ElementsAre("A_2024_01_01_12_00_00.EDI"));
   converter_.Convert(dst, config_, journal_);
-  EXPECT_THAT(QsoLines(dst / "UA1AAA.cbr"),
-              ElementsAre(HasSubstr("RA1OLD"), HasSubstr("RA1NEW")));
+  EXPECT_THAT(QsoLines(dst / "UA1AAA.cbr"), ElementsAre(HasSubstr("RA1NEW")));
+}
+
+TEST_F(EdiConverterTest, AQsoTwoFilesOfAStationHoldIsMergedOnce) {
+  fs::path src = tmp_ / "src";
+  // Resent under names no mask reads: both files are kept, their common QSO merged once.
+  const std::string both = "240504;1405;RA3XYZ;1;59;001;59;010;;KO85RR;12;;;;\r\n";
+  const std::string twice_in_one = "240504;1410;RA3QQQ;1;59;002;59;011;;KO85RR;12;;;;\r\n";
+  PutBytes(src / "first.edi", Edi("PCall=UA3ABC\r\n", both + twice_in_one + twice_in_one));
+  PutBytes(src / "second.edi", Edi("PCall=ua3abc\r\n", both));
+  converter_.Collect(src);
+  converter_.SelectNewest(kDefaultMask, journal_);
+  EXPECT_EQ(converter_.table().DataRowCount(), 2u);
+  fs::path dst = Destination();
+  converter_.Convert(dst, config_, journal_);
+  // The participant's own repeat inside one file stays for the repeat check to judge.
+  EXPECT_THAT(QsoLines(dst / "UA3ABC.cbr"),
+              ElementsAre(HasSubstr("RA3XYZ"), HasSubstr("RA3QQQ"), HasSubstr("RA3QQQ")));
+  EXPECT_THAT(journal_.Lines(),
+              Contains("!* Файл EDI second.edi: 1 QSO уже есть в другом файле станции \"UA3ABC\" "
+                       "и не добавлены повторно."));
 }
 
 TEST_F(EdiConverterTest, GigahertzBandInheritedModeAndPortableCall) {

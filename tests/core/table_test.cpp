@@ -62,6 +62,17 @@ TEST(Table, ShortCellsTakeNoTextArena) {
   EXPECT_GE(large.MemoryBytes(), slots + rows * 8);
 }
 
+// An empty view may point nowhere (what a default string_view holds); storing it must not
+// copy from the null pointer, which the sanitizer build would stop at.
+TEST(Table, AnEmptyCellFromANullViewIsEmpty) {
+  Table t(1, 2);
+  t.SetCell(0, 0, "x");
+  t.SetCell(0, 0, std::string_view());
+  t.SetRow(0, {std::string_view(), std::string_view("y")});
+  EXPECT_EQ(t.Cell(0, 0), "");
+  EXPECT_EQ(t.Cell(0, 1), "y");
+}
+
 TEST(Table, OverwritingCellsKeepsNeighboursAndBoundsMemory) {
   Table t(3, 1);
   t.SetCell(0, 0, "before 0 before");

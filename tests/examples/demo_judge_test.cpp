@@ -122,5 +122,63 @@ TEST_F(DemoJudgeTest, EveryInjectedFaultIsFoundWhereTheGeneratorPutIt) {
   EXPECT_TRUE(fs::exists(work_ / "out" / "UBN" / "RV6LM.UBN"));
 }
 
+// Two reports of the demo that worked each other, judged apart with one time cell broken,
+// and with a prefix list the contest's country-table points cannot use.
+TEST_F(DemoJudgeTest, WarningsAndAnUnusablePrefixListAreNeverASilentSuccess) {
+  const std::string qlm = QLM_QLM_BINARY;
+  const fs::path home = work_ / "home";
+  const std::string prepare = (SourceRoot() / "scripts/prepare-demo.sh").string();
+  ASSERT_EQ(RunShell("QLM='" + qlm + "' bash '" + prepare + "' '" + home.string() + "' >/dev/null"),
+            0);
+  const fs::path reports = work_ / "pair";
+  fs::create_directories(reports);
+  for (const char* name : {"AB9BZ.cbr", "EA1V.cbr"}) {
+    fs::copy_file(home / "reports/hf" / name, reports / name);
+  }
+  std::string text = core::ReadFileBytes(reports / "EA1V.cbr");
+  const std::size_t at = text.find(" 1520 EA1V ");
+  ASSERT_NE(at, std::string::npos);
+  text.replace(at, 5, " 15x0");
+  core::WriteFileAtomic(reports / "EA1V.cbr", text);
+
+  const fs::path doc_file = work_ / "pair.json";
+  const fs::path err_file = work_ / "pair.err";
+  const std::string judge = "'" + qlm + "' judge --home '" + home.string() +
+                            "' --contest QLM-HF-DEMO --reports '" + reports.string() +
+                            "' --json '" + doc_file.string() + "' --quiet 2>'" +
+                            err_file.string() + "'";
+  EXPECT_EQ(RunShell(judge), 4);
+  const std::string err = core::ReadFileBytes(err_file);
+  EXPECT_NE(err.find("qlm: ERROR: отчет AB9BZ, QSO: "), std::string::npos) << err;
+  const nlohmann::ordered_json doc = nlohmann::ordered_json::parse(core::ReadFileBytes(doc_file));
+  ASSERT_TRUE(doc.contains("warnings"));
+  bool listed = false;
+  for (const auto& line : doc["warnings"]) {
+    listed = listed || line.get<std::string>().starts_with("ERROR: отчет AB9BZ, QSO: ");
+  }
+  EXPECT_TRUE(listed) << doc["warnings"].dump();
+  // The document's fields stay in their order; the warnings come last.
+  EXPECT_EQ(std::prev(doc.end()).key(), "warnings");
+
+  // The desktop's manual-judging preference changes nothing in a batch judgement.
+  std::string settings = core::ReadFileBytes(home / "SOption.ini");
+  const std::size_t manual = settings.find("Dr_options2=0");
+  ASSERT_NE(manual, std::string::npos);
+  settings[manual + 12] = '1';
+  core::WriteFileAtomic(home / "SOption.ini", settings);
+  EXPECT_EQ(RunShell(judge), 4);
+  const nlohmann::ordered_json manual_doc =
+      nlohmann::ordered_json::parse(core::ReadFileBytes(doc_file));
+  for (const char* field : {"reports", "distribution", "error_stats", "results", "warnings"}) {
+    EXPECT_EQ(manual_doc[field], doc[field]) << field;
+  }
+
+  // A prefix list too short to hold an entry: said before scoring, and status 3.
+  core::WriteFileAtomic(home / "Prefix.lst", "short\r\n");
+  EXPECT_EQ(RunShell(judge), 3);
+  const std::string prefix_err = core::ReadFileBytes(err_file);
+  EXPECT_NE(prefix_err.find((home / "Prefix.lst").string()), std::string::npos) << prefix_err;
+}
+
 }  // namespace
 }  // namespace quillmar

@@ -106,6 +106,9 @@ TEST(CabrilloReaderTest, EmptyCallsignValueCountsAsNone) {
       {"blanks only", "CALLSIGN:   \t\r\n", std::nullopt},
       {"a later empty line overrides", "CALLSIGN: R1AA\r\nCALLSIGN: \r\n", std::nullopt},
       {"a later value overrides an empty one", "CALLSIGN:\r\nCALLSIGN: R1AA\r\n", "R1AA"},
+      // Read upper-cased as the QSO lines are, or the report matches no subgroup criterion
+      // and no correspondent.
+      {"lower case", "CALLSIGN: lz0dv\r\n", "LZ0DV"},
   };
   contest::JudgingSettings judging;
   CabrilloReader reader(Config(), judging);

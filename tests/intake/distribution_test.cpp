@@ -225,13 +225,18 @@ TEST_F(DistributeTest, ManualPlacementLeavesTheUnassignedList) {
   EXPECT_EQ(s.distribution.Cell(2, app::DistributionCol::kSubgroup), "A/B");
   EXPECT_THAT(s.unassigned, ElementsAre("R1A", "R1B"));
 
+  // A disqualified participant leaves every subgroup he was placed in, with several per
+  // participant as with one, and with no choices offered at all.
+  AddAndChooseSubgroup(s, 1, "CHECK");
+  EXPECT_EQ(s.distribution.Cell(2, app::DistributionCol::kSubgroup), "CHECK");
+  s.settings.whod_call_podgroup = 0;
+  PlaceManually(s, 0, {0});
   AddAndChooseSubgroup(s, 0, "CHECK");
   EXPECT_EQ(s.distribution.Cell(1, app::DistributionCol::kSubgroup), "CHECK");
-  s.settings.whod_call_podgroup = 0;
   s.subgroup_choices[0].names.clear();
   s.subgroup_choices[0].chosen.clear();
   AddAndChooseSubgroup(s, 0, "CHECK");
-  EXPECT_TRUE(s.subgroup_choices[0].names.empty());
+  EXPECT_EQ(s.distribution.Cell(1, app::DistributionCol::kSubgroup), "CHECK");
 }
 
 }  // namespace

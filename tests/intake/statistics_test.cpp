@@ -90,7 +90,10 @@ TEST_F(StatisticsTest, CountsCountriesAndRegions) {
       {"DL1ABC", "Germany", "Germany", "Germany"},
       {"UA2ABC", "European Russia", "", "Russia"},
       {"ZZ1A", "", "", ""},
-      {"UA1A", "St. Petersburg", "", "Russia"},  // part of UA1AB's call
+      // Whole calls only: UA1A is a part of UA1AB's call, not UA1AB; 3ABC ends R3ABC's.
+      {"UA1A", "", "", ""},
+      {"3ABC", "", "", ""},
+      {"r3abc", "Moscow", "", "Russia"},  // compared upper-cased
       {"", "", "", ""},
   };
   CallAreaFinder finder(s);
@@ -102,6 +105,17 @@ TEST_F(StatisticsTest, CountsCountriesAndRegions) {
     EXPECT_EQ(finder.Find(2, a.call), a.mode2);
     EXPECT_EQ(finder.Find(0, a.call), a.mode0);
   }
+}
+
+TEST_F(StatisticsTest, AMegabyteCallIsLookedUpByItsPrefixesOnly) {
+  PutDat("wl_cty.dat", test::Fixture("DAT/wl_cty.dat"));
+  PutDat("cty_rus.dat", test::Fixture("DAT/cty_rus.dat"));
+  // Every beginning of the call was once looked up: hours of hashing for this one call.
+  const std::string call = "DL" + std::string(1 << 20, '1');
+  session().participants = {call};
+  ASSERT_TRUE(BuildStatistics(session()));
+  ASSERT_EQ(session().stat_countries.RowCount(), 2u);
+  EXPECT_EQ(session().stat_countries.Cell(1, 1), "Germany");
 }
 
 TEST_F(StatisticsTest, EmptyParticipantListLeavesHeadingsOnly) {

@@ -60,9 +60,8 @@ void ReferenceMarkUnconfirmed(app::Session& session) {
     for (std::size_t S = 0; S < session.reports.size(); ++S) {
       if (!m.Describes(S)) continue;
       m.BeginDescribe(S);
-      bool stopped = false;
       const core::Table& st = session.reports[S]->unconfirmed;
-      for (std::size_t s = 1; s < st.RowCount() && !stopped; ++s) {
+      for (std::size_t s = 1; s < st.RowCount(); ++s) {
         std::size_t Q = m.CorrespondentOf(S, s);
         if (Q == UnconfirmedMarking::kSkip) continue;
         const core::Table& qt = session.reports[Q]->unconfirmed;
@@ -70,8 +69,8 @@ void ReferenceMarkUnconfirmed(app::Session& session) {
           try {
             m.DescribePair(pass, S, s, Q, p);
           } catch (const std::exception& e) {
+            // The pair is skipped; the report's next QSO is described all the same.
             m.ReportError(S, s, Q, p, e);
-            stopped = true;
             break;
           }
         }

@@ -118,19 +118,66 @@ TEST(RunTest, ManualStagesOneAfterTheOther) {
   EXPECT_FALSE(RunStage2(f.session()));
   EXPECT_FALSE(RunStage3(f.session(), hooks));
 
-  ASSERT_TRUE(RunStage1(f.session()));
+  ASSERT_TRUE(RunStage1(f.session(), hooks));
   EXPECT_EQ(c.stages, (std::array<bool, 3>{false, true, false}));
-  EXPECT_FALSE(RunStage1(f.session()));
+  EXPECT_FALSE(RunStage1(f.session(), hooks));
   ASSERT_TRUE(RunStage2(f.session()));
   EXPECT_EQ(c.stages, (std::array<bool, 3>{false, true, true}));
   ASSERT_TRUE(RunStage3(f.session(), hooks));
   EXPECT_EQ(c.stages, (std::array<bool, 3>{false, false, false}));
   EXPECT_FALSE(c.stage_menu);
-  // Neither the listeners' checks, the band changes nor the error statistics belong to
-  // the manual stages.
+  EXPECT_TRUE(f.session().award_commands);
+  // The three stages together are the whole run: the listeners' checks, the band changes
+  // and the error statistics included.
   EXPECT_EQ(Stages(f.session()),
-            (std::vector<std::string>{"repeats", "cross-check", "marking", "results", "timing"}));
+            (std::vector<std::string>{"repeats", "SWL repeats before", "cross-check", "SWL check",
+                                      "band changes", "marking", "error statistics", "results",
+                                      "timing"}));
   EXPECT_FALSE(f.session().timing());
+}
+
+// The tables of a run, without the journal (its timing lines differ from run to run).
+std::string Tables(const app::Session& s) {
+  std::string all = test::Snapshot(s);
+  return all.substr(0, all.find("== journal"));
+}
+
+TEST(RunTest, ManualStagesLeaveTheTablesOfTheRun) {
+  std::string tables[2];
+  for (bool manual : {false, true}) {
+    Fixture f;
+    f.session().settings.dr_options2 = manual;
+    f.config().SetInt(ConfKey::kKolwoPerehods, 1);
+    f.AddSubgroup("SO", "1", "");
+    // UA1A changes band three times, one more than allowed: a band-change mark and an
+    // error-statistics row appear only when the marking part has run.
+    f.AddReport("UA1A",
+                {"14010 CW 2021-03-05 1200 UA1A 599 1 ~ UA2B 599 1 ~",
+                 "7010 CW 2021-03-05 1201 UA1A 599 2 ~ UA2B 599 2 ~",
+                 "14010 CW 2021-03-05 1202 UA1A 599 3 ~ UA3C 599 1 ~",
+                 "7010 CW 2021-03-05 1203 UA1A 599 4 ~ UA3C 599 9 ~"},
+                "SO");
+    f.AddReport("UA2B",
+                {"14010 CW 2021-03-05 1200 UA2B 599 1 ~ UA1A 599 1 ~",
+                 "7010 CW 2021-03-05 1201 UA2B 599 2 ~ UA1A 599 2 ~"},
+                "SO");
+    f.AddReport("UA3C",
+                {"14010 CW 2021-03-05 1202 UA3C 599 1 ~ UA1A 599 3 ~",
+                 "7010 CW 2021-03-05 1203 UA3C 599 2 ~ UA1A 599 4 ~"},
+                "SO");
+    StageHooks hooks = RecordingHooks();
+    if (manual) {
+      ASSERT_TRUE(RunStage1(f.session(), hooks));
+      ASSERT_TRUE(RunStage2(f.session()));
+      ASSERT_TRUE(RunStage3(f.session(), hooks));
+    } else {
+      ASSERT_TRUE(RunJudging(f.session(), hooks));
+    }
+    EXPECT_TRUE(f.JournalHas("Проверка переходов с диапазона на диапазон для UA1A"));
+    EXPECT_GT(f.session().error_stats.RowCount(), 1u);
+    tables[manual ? 1 : 0] = Tables(f.session());
+  }
+  EXPECT_EQ(tables[0], tables[1]);
 }
 
 }  // namespace

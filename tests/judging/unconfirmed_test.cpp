@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <random>
 
 #include "judging/fixture.h"
@@ -195,10 +196,11 @@ TEST(UnconfirmedTest, RowsKeptForOneSideLeaveTheTable) {
   EXPECT_EQ(f.Notes(1), std::vector<std::string>{"[UA1A QSO:1], Receive error (2/1)"});
 }
 
-TEST(UnconfirmedTest, UnreadableRowEndsTheReportsPassWithThreeJournalLines) {
+TEST(UnconfirmedTest, UnreadableRowSkipsOnlyThatPairWithJournalAndWarningLines) {
   Fixture f;
-  f.AddReport("UA1A", {kARow});
+  f.AddReport("UA1A", {kARow, "21010 CW 2021-03-05 1210 UA1A 599 2 MO UA3C 599 5 SP"});
   f.AddReport("UA2B", {"14010 CW 2021-03-05 12a0 UA2B 599 7 ~ UA1A 599 1 ~"});
+  f.AddReport("UA3C", {"21010 CW 2021-03-05 1210 UA3C 599 5 SP UA1A 599 9 MO"});
   CrossCheckReports(f.session());
   MarkUnconfirmed(f.session());
   EXPECT_TRUE(f.JournalHas(
@@ -209,7 +211,14 @@ TEST(UnconfirmedTest, UnreadableRowEndsTheReportsPassWithThreeJournalLines) {
       "№ 1. *!!!"));
   EXPECT_TRUE(
       f.JournalHas("3.!!!*Строка QSO: 14010 CW 2021-03-05 12a0 UA2B 599 7  UA1A 599 1 . *!!!"));
-  EXPECT_EQ(f.Notes(0), std::vector<std::string>{"NotInLog [UA2B]"});
+  // The pair is left undescribed; the report's next QSO still gets its description.
+  const std::vector<std::string> notes = f.Notes(0);
+  ASSERT_EQ(notes.size(), 2u);
+  EXPECT_EQ(notes[0], "NotInLog [UA2B]");
+  EXPECT_TRUE(notes[1].starts_with("[UA3C QSO:1], ")) << notes[1];
+  const std::vector<std::string>& warnings = f.session().run_warnings;
+  EXPECT_NE(std::find(warnings.begin(), warnings.end(), "ERROR: отчет UA1A, QSO: 1 - UA2B"),
+            warnings.end());
 }
 
 TEST(UnconfirmedTest, SortBySwapsIsTheSelectionSort) {

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "app/result_columns.h"
 #include "core/files.h"
 #include "output/judged_contest.h"
@@ -61,7 +63,12 @@ TEST(Workbooks, UbnDateIsRewrittenToDayMonthYear) {
   EXPECT_EQ(WorkbookDate("2011-03-05"), "05.03.2011");
   EXPECT_EQ(WorkbookFile("/o/ubn"), fs::path("/o/ubn.xlsx"));
   EXPECT_EQ(WorkbookFile("/o/ubn.XLSX"), fs::path("/o/ubn.XLSX"));
-  EXPECT_EQ(WorkbookFile("/o/ubn.xls"), fs::path("/o/ubn.xls.xlsx"));
+  // The old endings are swapped, not appended to.
+  EXPECT_EQ(WorkbookFile("/o/ubn.xls"), fs::path("/o/ubn.xlsx"));
+  EXPECT_EQ(WorkbookFile("/o/ubn.XLS"), fs::path("/o/ubn.xlsx"));
+  EXPECT_EQ(DocumentFile("/o/r.doc"), fs::path("/o/r.docx"));
+  EXPECT_EQ(DocumentFile("/o/r.DOCX"), fs::path("/o/r.DOCX"));
+  EXPECT_EQ(DocumentFile("/o/r"), fs::path("/o/r.docx"));
 }
 
 TEST(Workbooks, ResultsWorkbookHasASheetPerTableHeadingFirst) {
@@ -125,10 +132,39 @@ TEST(Workbooks, JudgingWorkbookHoldsEveryReportTable) {
 
 TEST(Workbooks, AFailedWriteLeavesTheOldFileAndNoSuccessLine) {
   JudgedContest contest;
-  core::Journal journal;
   fs::path chosen = contest.dir() / "missing-folder" / "r";
-  EXPECT_THROW(WriteResultsWorkbook(contest.session(), chosen, journal), core::FileError);
-  EXPECT_EQ(journal.Lines().size(), 1u);
+  // Every failed save still ends its journal block with the timing and a separator, and
+  // journals no success.
+  struct Case {
+    const char* what;
+    std::function<void(core::Journal&)> save;
+    const char* timing;
+  };
+  const Case cases[] = {
+      {"results workbook",
+       [&](core::Journal& j) { WriteResultsWorkbook(contest.session(), chosen, j); },
+       "Сохранение результатов в EXCEL файл"},
+      {"judging workbook",
+       [&](core::Journal& j) { WriteJudgingWorkbook(contest.session(), chosen, j); },
+       "Сохранение судейства в EXCEL файл"},
+      {"document",
+       [&](core::Journal& j) {
+         WriteResultsDocument(contest.session(), contest.user(), chosen, j);
+       },
+       "Сохранение результатов в WORD файл"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    core::Journal journal;
+    EXPECT_THROW(c.save(journal), core::FileError);
+    const auto& lines = journal.Lines();
+    ASSERT_GE(lines.size(), 3u);
+    EXPECT_EQ(lines.front(), core::SeparatorLine());
+    EXPECT_TRUE(lines[lines.size() - 2].starts_with(std::string("*** Время операции - ") +
+                                                    c.timing));
+    EXPECT_EQ(lines.back(), core::SeparatorLine());
+    for (const std::string& line : lines) EXPECT_EQ(line.find("успешно"), std::string::npos);
+  }
 }
 
 TEST(ResultsDocument, ColumnWidthsFollowTheDisplayedColumns) {

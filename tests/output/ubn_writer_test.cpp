@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <unordered_set>
+
 #include "core/codepage.h"
+#include "core/files.h"
 #include "core/text.h"
 #include "output/judged_contest.h"
 
@@ -180,6 +183,67 @@ TEST(UbnFile, CommandWritesEveryParticipantAndJournalsIt) {
   EXPECT_EQ(lines[3], core::SeparatorLine());
   EXPECT_TRUE(lines[4].starts_with("*** Время операции - Передача UBN в TXT файлы: "));
   EXPECT_EQ(lines[5], core::SeparatorLine());
+}
+
+TEST(UbnFile, NoFileReplacesOneOfTheSamePublication) {
+  struct Case {
+    const char* what;
+    std::vector<std::pair<std::string, std::string>> reports;  // call, report file name
+    std::vector<std::string> stems;
+  };
+  const Case cases[] = {
+      {"two reports of one call", {{"UA1A", "UA1A"}, {"UA1A", "UA1A-COPY"}},
+       {"UA1A", "UA1A-COPY"}},
+      {"a copy in other letter case", {{"UA1A", "UA1A"}, {"ua1a", "ua1a"}}, {"UA1A", "ua1a_2"}},
+      {"a /P report named like another station", {{"UA1A/P", "UA1A"}, {"UA1A", "UA1A"}},
+       {"UA1A", "UA1A_2"}},
+      {"numbers skip the ones taken", {{"UA1A", "X"}, {"X", "X"}, {"UA1A", "X"}},
+       {"UA1A", "X", "X_2"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::unordered_set<std::string> used;
+    std::vector<std::string> stems;
+    for (const auto& [call, file] : c.reports) {
+      UbnReport report;
+      report.call = call;
+      report.file_name = file;
+      stems.push_back(UniqueUbnStem(report, used));
+    }
+    EXPECT_EQ(stems, c.stems);
+  }
+}
+
+TEST(UbnFile, CommandGivesASecondReportOfACallItsOwnFile) {
+  JudgedContest contest;
+  app::Session& s = contest.session();
+  s.participants[2] = "UA1ABC";  // the listener's report claims UA1ABC's call
+  core::Journal journal;
+  std::filesystem::path folder = contest.dir() / "ubn";
+  std::filesystem::create_directories(folder);
+  CommandResult result = WriteUbnFiles(s, folder, journal);
+  ASSERT_EQ(result.files.size(), 3u);
+  EXPECT_EQ(result.files[0], folder / "UA1ABC.UBN");
+  EXPECT_EQ(result.files[2], folder / "R1-123.UBN");
+  EXPECT_NE(core::ReadFileBytes(result.files[0]), core::ReadFileBytes(result.files[2]));
+  const auto& lines = journal.Lines();
+  EXPECT_EQ(lines[2],
+            "Файл UA1ABC.UBN уже сохранён для другого отчета: UBN отчета R1-123 сохраняется как "
+            "R1-123.UBN");
+  EXPECT_EQ(lines[3], "Файл R1-123.UBN успешно сохранён!");
+}
+
+TEST(UbnFile, AFailedCommandStillJournalsItsTiming) {
+  JudgedContest contest;
+  core::Journal journal;
+  // A plain file where the folder should be: not even the superuser writes below it.
+  const std::filesystem::path folder = contest.dir() / "a-file";
+  core::WriteFileAtomic(folder, "x");
+  EXPECT_THROW(WriteUbnFiles(contest.session(), folder, journal), core::FileError);
+  const auto& lines = journal.Lines();
+  ASSERT_EQ(lines.size(), 3u);
+  EXPECT_TRUE(lines[1].starts_with("*** Время операции - Передача UBN в TXT файлы: "));
+  EXPECT_EQ(lines[2], core::SeparatorLine());
 }
 
 }  // namespace

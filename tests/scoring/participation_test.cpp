@@ -110,6 +110,31 @@ TEST(SerialNumberRuleTest, DisqualifiesAboveThePercentage) {
   EXPECT_EQ(w.Column("CHECKLOG", ResultColumn::kCall), V{"UA2OUT"});
 }
 
+TEST(SerialNumberRuleTest, ADisqualifiedParticipantIsRankedOnlyInTheControlSubgroup) {
+  // One subgroup per participant, and several (where he keeps none of those he entered).
+  for (int several : {0, 1}) {
+    SCOPED_TRACE(several);
+    World w;
+    w.session.settings.whod_call_podgroup = several;
+    w.config().SetBool(ConfKey::kKontrNumb, true);
+    w.judging().rule_serials = true;
+    w.judging().rule_serials_value = 2;
+    w.AddSubgroup("SOAB");
+    w.AddSubgroup("QRP");
+    w.AddReport("UA1KEEP", Numbered(100, 2), {"SOAB"});
+    const std::vector<std::string> entered =
+        several ? std::vector<std::string>{"SOAB", "QRP"} : std::vector<std::string>{"QRP"};
+    w.AddReport("UA2OUT", Numbered(100, 3), entered);
+    w.Distribute();
+    ApplySerialNumberRule(w.session);
+    EXPECT_EQ(w.session.distribution.CellText(2, app::DistributionCol::kSubgroup), "CHECKLOG");
+    BuildResultTables(w.session);
+    EXPECT_EQ(w.Column("SOAB", ResultColumn::kCall), V{"UA1KEEP"});
+    EXPECT_EQ(w.Column("QRP", ResultColumn::kCall), V{});
+    EXPECT_EQ(w.Column("CHECKLOG", ResultColumn::kCall), V{"UA2OUT"});
+  }
+}
+
 TEST(SerialNumberRuleTest, TheSameMixedExchangeEverywhereIsNoDisqualification) {
   World w;
   w.config().SetBool(ConfKey::kPeremeshDopolnKontrNumb, true);

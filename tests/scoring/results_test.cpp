@@ -108,6 +108,19 @@ TEST(ResultTablesTest, WithoutAResultColumnTheParticipantOrderStays) {
       w.JournalHas("Коррекция результатов для \"SOAB\" выполнена (строки от ID: 1 до ID: 2)"));
 }
 
+TEST(ResultTablesTest, TheResultNeedsNoConfirmedPointsColumn) {
+  World w;
+  w.FixedPoints(2);
+  w.judging().displayed_columns = {"Занятое место", "Позывной", "Результат"};
+  w.AddSubgroup("SOAB");
+  w.AddReport("UA1A", Log(1, 0));
+  w.AddReport("UA2B", Log(3, 0));
+  w.Build();
+  EXPECT_EQ(w.Results("SOAB").Row(0), (V{"Место", "Позывной", "Результат"}));
+  EXPECT_EQ(w.Column("SOAB", ResultColumn::kCall), (V{"UA2B", "UA1A"}));
+  EXPECT_EQ(w.Column("SOAB", ResultColumn::kResult), (V{"6", "2"}));
+}
+
 TEST(ResultTablesTest, SeveralSubgroupsListAParticipantInEach) {
   World w;
   w.FixedPoints(1);
