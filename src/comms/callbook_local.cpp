@@ -188,6 +188,15 @@ LocalCallBook LocalCallBook::Open(const std::filesystem::path& file) {
   return book;
 }
 
+LocalCallBook OpenLocalCallBookAtStart(const std::filesystem::path& home, core::Journal& journal) {
+  LocalCallBook book = LocalCallBook::OpenInFolder(home);
+  if (book.State() == LocalBookState::kBroken) {
+    journal.Line(kCallBookOpenError);
+    journal.Line(book.Error());
+  }
+  return book;
+}
+
 std::optional<std::size_t> LocalCallBook::FindRow(std::string_view call) const {
   auto it = rows_by_call_.find(core::ToUpper(call));
   if (it == rows_by_call_.end()) return std::nullopt;

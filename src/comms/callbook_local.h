@@ -11,6 +11,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "core/journal.h"
 #include "core/table.h"
 
 namespace quillmar::comms {
@@ -60,6 +61,11 @@ class LocalCallBook {
   std::size_t name_col_ = 0;
   std::unordered_map<std::string, std::size_t> rows_by_call_;
 };
+
+// Opens the program folder's table at start: a table that is there but cannot be read is
+// journalled ("Ошибка при подключении к БД Колбука!" and the reason), and the windows then
+// hide what needs it, as they do when there is no table.
+LocalCallBook OpenLocalCallBookAtStart(const std::filesystem::path& home, core::Journal& journal);
 
 // Decodes the bytes of a Paradox alpha field stored in `code_page` to UTF-8. Windows-1251 and
 // code page 866 are the program's own; any other page goes through iconv as "CP<n>"; a table

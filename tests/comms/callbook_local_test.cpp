@@ -76,8 +76,14 @@ TEST(LocalCallBook, MissingAndBrokenTablesSayWhy) {
   TempDir dir;
   EXPECT_EQ(LocalCallBook::OpenInFolder(dir.path()).State(), LocalBookState::kMissing);
 
+  core::Journal journal;
+  OpenLocalCallBookAtStart(dir.path(), journal);
+  EXPECT_TRUE(journal.Empty());
+
   core::test::PutBytes(dir / "DAT" / "CBook.DB", "this is no table\r\n");
-  LocalCallBook junk = LocalCallBook::OpenInFolder(dir.path());
+  LocalCallBook junk = OpenLocalCallBookAtStart(dir.path(), journal);
+  ASSERT_EQ(journal.Lines().size(), 2u);
+  EXPECT_EQ(journal.Lines()[0], "Ошибка при подключении к БД Колбука!");
   EXPECT_EQ(junk.State(), LocalBookState::kBroken);
   EXPECT_NE(junk.Error().find("CBook.DB"), std::string::npos) << junk.Error();
 
