@@ -71,6 +71,10 @@ class AdviceBuilder {
     tolerance_ = options.tolerance >= 0 ? options.tolerance
                  : session.contest         ? session.contest->judging.time_rashov
                                            : 2;
+    // The session's own look-up walks the list; the advice asks for every QSO line.
+    for (std::size_t i = 0; i < session.participants.size(); ++i) {
+      participants_.emplace(session.participants[i], i);
+    }
     lines_.resize(session.reports.size());
     for (std::size_t i = 0; i < session.reports.size(); ++i) {
       const core::Table& t = session.reports[i]->table;
@@ -100,13 +104,18 @@ class AdviceBuilder {
     Busted(advice.busted);
     Uniques(advice.uniques);
     Clock(advice.clock);
-    ReverseLogs(advice.reverse_logs);
+    std::unordered_set<std::string> busts;
+    for (const auto& b : advice.busted) busts.insert(b.logged);
+    ReverseLogs(busts, advice.reverse_logs);
     return advice;
   }
 
  private:
   const std::string& CallOf(std::size_t report) const { return session_.reports[report]->call; }
-  int Participant(std::string_view call) const { return session_.FindParticipant(call); }
+  int Participant(const std::string& call) const {
+    auto it = participants_.find(call);
+    return it == participants_.end() ? -1 : static_cast<int>(it->second);
+  }
 
   // The refs of rows that log `call`, or an empty list.
   const std::vector<Ref>& LoggedWith(const std::string& call) const {
@@ -141,6 +150,19 @@ class AdviceBuilder {
     for (const auto& call : options_.known_calls) add(call);
   }
 
+  // The rows of each report that logged report i's call, by report.
+  using PartnerRows = std::unordered_map<std::size_t, std::vector<std::size_t>>;
+  PartnerRows RowsLoggingReport(std::size_t i) const {
+    PartnerRows out;
+    for (const Ref& ref : LoggedWith(CallOf(i))) out[ref.report].push_back(ref.row);
+    return out;
+  }
+  static const std::vector<std::size_t>& RowsOf(const PartnerRows& rows, std::size_t report) {
+    static const std::vector<std::size_t> kNone;
+    auto it = rows.find(report);
+    return it == rows.end() ? kNone : it->second;
+  }
+
   // How many different reports logged `call`.
   std::size_t ReportsLogging(const std::string& call) const {
     auto it = reports_logging_.find(call);
@@ -167,7 +189,8 @@ class AdviceBuilder {
   // that other reports logged (`gap` then orders by how many did: more first), 3 a
   // participant that never logged this station, 4 a call only known to be on the air.
   // Otherwise `gap` is the time difference of the best line.
-  int Rank(std::size_t i, std::size_t r, const std::string& candidate, int& gap) const {
+  int Rank(std::size_t i, std::size_t r, const std::string& candidate, const PartnerRows& partners,
+           int& gap) const {
     gap = INT_MAX;
     const int p = Participant(candidate);
     if (p < 0) {
@@ -177,11 +200,10 @@ class AdviceBuilder {
       return 2;
     }
     const Line& mine = lines_[i][r];
-    bool any = false;
-    for (const Ref& ref : LoggedWith(CallOf(i))) {
-      if (ref.report != static_cast<std::size_t>(p)) continue;
-      any = true;
-      const Line& theirs = lines_[ref.report][ref.row];
+    const auto& rows = RowsOf(partners, static_cast<std::size_t>(p));
+    const bool any = !rows.empty();
+    for (std::size_t row : rows) {
+      const Line& theirs = lines_[static_cast<std::size_t>(p)][row];
       if (theirs.band != mine.band || theirs.minute == kNoMinute || mine.minute == kNoMinute) {
         continue;
       }
@@ -208,6 +230,7 @@ class AdviceBuilder {
   void Busted(std::vector<BustAdvice>& out) {
     BuildPool();
     for (std::size_t i = 0; i < lines_.size(); ++i) {
+      const PartnerRows partners = RowsLoggingReport(i);
       for (std::size_t r = 1; r < lines_[i].size(); ++r) {
         const Line& l = lines_[i][r];
         if (!l.unmarked || l.call.empty() || Participant(l.call) >= 0) continue;
@@ -222,7 +245,7 @@ class AdviceBuilder {
         for (auto& c : OneEditCalls(l.call)) {
           if (c == CallOf(i)) continue;
           Scored s{0, 0, c};
-          s.tier = Rank(i, r, c, s.gap);
+          s.tier = Rank(i, r, c, partners, s.gap);
           scored.push_back(std::move(s));
         }
         if (scored.empty()) continue;
@@ -251,15 +274,15 @@ class AdviceBuilder {
 
   void Clock(std::vector<ClockAdvice>& out) const {
     for (std::size_t i = 0; i < lines_.size(); ++i) {
+      const PartnerRows partners = RowsLoggingReport(i);
       std::vector<std::pair<std::size_t, int>> diffs;  // (row, my minute - partner's minute)
       for (std::size_t r = 1; r < lines_[i].size(); ++r) {
         const Line& l = lines_[i][r];
         const int p = l.call.empty() ? -1 : Participant(l.call);
         if (p < 0 || static_cast<std::size_t>(p) == i || l.minute == kNoMinute) continue;
         int best = INT_MAX;
-        for (const Ref& ref : LoggedWith(CallOf(i))) {
-          if (ref.report != static_cast<std::size_t>(p)) continue;
-          const Line& theirs = lines_[ref.report][ref.row];
+        for (std::size_t row : RowsOf(partners, static_cast<std::size_t>(p))) {
+          const Line& theirs = lines_[static_cast<std::size_t>(p)][row];
           if (theirs.band != l.band || theirs.mode != l.mode || theirs.minute == kNoMinute) {
             continue;
           }
@@ -288,11 +311,14 @@ class AdviceBuilder {
     }
   }
 
-  void ReverseLogs(std::vector<ReverseLog>& out) const {
+  // The missing-report table lists every call without a report, busted ones too; a call
+  // that is advised as a likely bust gets no reverse log of its own.
+  void ReverseLogs(const std::unordered_set<std::string>& busts,
+                   std::vector<ReverseLog>& out) const {
     const core::Table& missing = session_.missing_reports;
     for (std::size_t m = 1; m < missing.RowCount(); ++m) {
       std::string call(core::Trim(missing.Cell(m, 0)));
-      if (call.empty()) continue;
+      if (call.empty() || busts.contains(call)) continue;
       ReverseLog log{call, {}};
       std::vector<Ref> refs = LoggedWith(call);
       std::sort(refs.begin(), refs.end(), [](const Ref& a, const Ref& b) {
@@ -309,6 +335,7 @@ class AdviceBuilder {
   std::vector<std::vector<Line>> lines_;  // per report, per row (row 0 unused)
   std::unordered_map<std::string, std::vector<Ref>> logged_;
   std::unordered_map<std::string, std::size_t> reports_logging_;
+  std::unordered_map<std::string, std::size_t> participants_;  // first index of each call
   std::vector<std::string> pool_;
   std::unordered_map<std::string, std::vector<std::size_t>> pool_keys_;
 };
