@@ -140,7 +140,7 @@ class AdviceBuilder {
       call = core::AsciiUpper(core::Trim(call));
       if (call.empty() || !seen.insert(call).second) return;
       pool_.push_back(call);
-      for (auto& key : DeletionKeys(call)) pool_keys_[key].push_back(pool_.size() - 1);
+      for (auto& key : DeletionKeys(call)) pool_keys_.emplace_back(std::move(key), pool_.size() - 1);
     };
     for (const auto& report : session_.reports) add(report->call);
     // Stations without a report that several reports logged were on the air too.
@@ -148,6 +148,7 @@ class AdviceBuilder {
       if (ReportsLogging(call) >= kOnAirReports) add(call);
     }
     for (const auto& call : options_.known_calls) add(call);
+    std::sort(pool_keys_.begin(), pool_keys_.end());
   }
 
   // The rows of each report that logged report i's call, by report.
@@ -172,9 +173,10 @@ class AdviceBuilder {
   std::vector<std::string> OneEditCalls(const std::string& logged) const {
     std::set<std::size_t> hits;
     for (const auto& key : DeletionKeys(core::AsciiUpper(logged))) {
-      auto it = pool_keys_.find(key);
-      if (it == pool_keys_.end()) continue;
-      for (std::size_t k : it->second) {
+      auto it = std::lower_bound(pool_keys_.begin(), pool_keys_.end(),
+                                 std::pair<std::string, std::size_t>(key, 0));
+      for (; it != pool_keys_.end() && it->first == key; ++it) {
+        const std::size_t k = it->second;
         if (pool_[k] != logged && IsOneEdit(logged, pool_[k])) hits.insert(k);
       }
     }
@@ -337,7 +339,8 @@ class AdviceBuilder {
   std::unordered_map<std::string, std::size_t> reports_logging_;
   std::unordered_map<std::string, std::size_t> participants_;  // first index of each call
   std::vector<std::string> pool_;
-  std::unordered_map<std::string, std::vector<std::size_t>> pool_keys_;
+  // (deletion key, pool index), sorted: a flat table is far quicker to build than a map.
+  std::vector<std::pair<std::string, std::size_t>> pool_keys_;
 };
 
 }  // namespace
