@@ -18,9 +18,9 @@ scoring::Advice BuildJudgeAdvice(const app::Session& session, const std::filesys
   options.known_calls = scoring::ReadMasterScp(scp);
   scoring::Advice advice = scoring::BuildAdvice(session, options);
   if (!out.empty()) {
-    std::string name = session.contest ? session.contest->config.Text(
-                                             contest::ConfKey::kContest_name)
-                                       : std::string();
+    std::string name = session.contest
+                           ? session.contest->config.Text(contest::ConfKey::kContest_name)
+                           : std::string();
     try {
       std::filesystem::create_directories(out);
       output::ReviewPage(name, advice).Write(out / output::kReviewPageName);
@@ -44,8 +44,10 @@ nlohmann::ordered_json AdviceJson(const scoring::Advice& advice) {
   };
   J busted = J::array();
   for (const auto& b : advice.busted) {
-    busted.push_back(
-        J{{"call", s(b.call)}, {"row", b.row}, {"logged", s(b.logged)}, {"candidates", list(b.candidates)}});
+    busted.push_back(J{{"call", s(b.call)},
+                       {"row", b.row},
+                       {"logged", s(b.logged)},
+                       {"candidates", list(b.candidates)}});
   }
   J clock = J::array();
   for (const auto& c : advice.clock) {

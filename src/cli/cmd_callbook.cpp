@@ -34,8 +34,7 @@ int PrintBookNames(const std::filesystem::path& home, const std::vector<std::str
   comms::OnlineCallBook book(account, &prompter);
   if (!book.HasAccount()) {
     throw CommandError(std::string(comms::kNoAccessText) + " (Online_CallBook/Login in " +
-                       app::kSettingsFileName + ", the password in $" + options.password_env +
-                       ")");
+                       app::kSettingsFileName + ", the password in $" + options.password_env + ")");
   }
   int status = 0;
   for (const auto& call : calls) {

@@ -31,18 +31,19 @@ std::vector<std::size_t> RowsToFill(const core::Table& table, NameColumns cols, 
                                     std::size_t current_row = 0);
 
 struct FillSummary {
-  std::size_t asked = 0;      // rows looked up
-  std::size_t filled = 0;     // rows whose name was set
-  std::size_t not_found = 0;  // rows left as they were: the call is not in the book
-  std::size_t failed = 0;     // rows left as they were: the service failed
-  bool no_access = false;     // the online account is missing or was refused; nothing asked
+  std::size_t asked = 0;            // rows looked up
+  std::size_t filled = 0;           // rows whose name was set
+  std::size_t not_found = 0;        // rows left as they were: the call is not in the book
+  std::size_t failed = 0;           // rows left as they were: the service failed
+  bool no_access = false;           // the online account is missing or was refused; nothing asked
   std::vector<std::string> errors;  // one line per failure, for the journal or a message
 };
 
 // Looks each row's call (upper-cased) up in the local table and puts the NAME into the name
 // column; a call the table lacks leaves the name as it was. The gauge follows the rows.
 FillSummary FillNamesLocal(const LocalCallBook& book, core::Table& table, NameColumns cols,
-                           const std::vector<std::size_t>& rows, core::Progress* progress = nullptr);
+                           const std::vector<std::size_t>& rows,
+                           core::Progress* progress = nullptr);
 
 // The same through the online service: one session serves the whole batch; an unknown call
 // or a failed request leaves the name as it was. No access stops the batch at its first row

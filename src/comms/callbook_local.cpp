@@ -173,12 +173,13 @@ LocalCallBook LocalCallBook::Open(const std::filesystem::path& file) {
                   (px_error.empty() ? "" : ": " + px_error));
     }
     for (int i = 0; i < field_count; ++i) {
-      book.grid_.SetCell(row, static_cast<std::size_t>(i),
-                         FieldText(doc.get(), fields[i],
-                                   record.data() + offsets[static_cast<std::size_t>(i)],
-                                   book.code_page_));
+      book.grid_.SetCell(
+          row, static_cast<std::size_t>(i),
+          FieldText(doc.get(), fields[i], record.data() + offsets[static_cast<std::size_t>(i)],
+                    book.code_page_));
     }
-    std::string call = core::ToUpper(core::Trim(book.grid_.Cell(row, static_cast<std::size_t>(call_col))));
+    std::string call =
+        core::ToUpper(core::Trim(book.grid_.Cell(row, static_cast<std::size_t>(call_col))));
     if (!call.empty()) book.rows_by_call_.emplace(std::move(call), row);  // the first one wins
     ++row;
   }

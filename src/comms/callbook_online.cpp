@@ -113,6 +113,7 @@ bool OnlineCallBook::Request(const std::string& url, const std::string* post_bod
   curl_easy_getinfo(c, CURLINFO_RESPONSE_CODE, &status);
   if (status < 200 || status >= 300) {
     last_error_ = where + ": HTTP " + std::to_string(status);
+    reply.clear();  // an error page is no reply: its text must not be read as tags
     return false;
   }
   reply = core::SanitizeUtf8(reply);
@@ -154,7 +155,7 @@ std::string OnlineCallBook::LookUpCall(std::string_view call, std::string_view s
                           QuotedField(curl.get(), "id", session_id) + "&" +
                           QuotedField(curl.get(), "callsign", call);
   std::string reply;
-  Request(url, nullptr, reply);
+  if (!Request(url, nullptr, reply)) return {};
   return reply;
 }
 

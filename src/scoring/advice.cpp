@@ -69,8 +69,8 @@ class AdviceBuilder {
   AdviceBuilder(const app::Session& session, const AdviceOptions& options)
       : session_(session), options_(options) {
     tolerance_ = options.tolerance >= 0 ? options.tolerance
-                 : session.contest         ? session.contest->judging.time_rashov
-                                           : 2;
+                 : session.contest      ? session.contest->judging.time_rashov
+                                        : 2;
     // The session's own look-up walks the list; the advice asks for every QSO line.
     for (std::size_t i = 0; i < session.participants.size(); ++i) {
       participants_.emplace(session.participants[i], i);
@@ -140,7 +140,8 @@ class AdviceBuilder {
       call = core::AsciiUpper(core::Trim(call));
       if (call.empty() || !seen.insert(call).second) return;
       pool_.push_back(call);
-      for (auto& key : DeletionKeys(call)) pool_keys_.emplace_back(std::move(key), pool_.size() - 1);
+      for (auto& key : DeletionKeys(call))
+        pool_keys_.emplace_back(std::move(key), pool_.size() - 1);
     };
     for (const auto& report : session_.reports) add(report->call);
     // Stations without a report that several reports logged were on the air too.

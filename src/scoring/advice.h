@@ -15,9 +15,9 @@
 namespace quillmar::scoring {
 
 struct BustAdvice {
-  std::string call;    // the report's call
-  std::size_t row = 0;  // report-table row of the QSO
-  std::string logged;  // the call as logged
+  std::string call;                     // the report's call
+  std::size_t row = 0;                  // report-table row of the QSO
+  std::string logged;                   // the call as logged
   std::vector<std::string> candidates;  // most likely first
 };
 
@@ -29,7 +29,7 @@ struct ClockAdvice {
 };
 
 struct ReverseLog {
-  std::string call;  // a station that sent no report
+  std::string call;                                       // a station that sent no report
   std::vector<std::pair<std::string, std::size_t>> qsos;  // (report's call, report-table row)
 };
 

@@ -14,8 +14,7 @@ using core::test::TempDir;
 TEST(QlmCallBook, PrintsTheLocalBookName) {
   TempDir home;
   std::filesystem::create_directories(home / "DAT");
-  test::WriteParadox(home / "DAT" / "CBook.DB",
-                     {{"CALL", pxfAlpha, 12}, {"NAME", pxfAlpha, 40}},
+  test::WriteParadox(home / "DAT" / "CBook.DB", {{"CALL", pxfAlpha, 12}, {"NAME", pxfAlpha, 40}},
                      {{"UA1ABC", core::Utf8ToCp1251("Иванов Иван Иванович")}}, 1251);
   auto r = RunQlm({"call", "--home", home.path().string(), "--book", "ua1abc", "UA9XYZ"});
   EXPECT_EQ(r.status, 0) << r.err;
@@ -39,15 +38,15 @@ TEST(QlmCallBook, AsksTheOnlineBookWithThePasswordFromTheEnvironment) {
                                                  service.Address("/book/") + "\r\n");
   const std::string settings_before = core::test::GetBytes(home / "SOption.ini");
   setenv("QLM_TEST_BOOK_PASSWORD", "pw", 1);
-  auto r = RunQlm({"call", "--home", home.path().string(), "--book", "--online",
-                   "--password-env", "QLM_TEST_BOOK_PASSWORD", "RK3AA", "UA9XYZ"});
+  auto r = RunQlm({"call", "--home", home.path().string(), "--book", "--online", "--password-env",
+                   "QLM_TEST_BOOK_PASSWORD", "RK3AA", "UA9XYZ"});
   EXPECT_EQ(r.status, 0) << r.err;
   EXPECT_EQ(r.out, "RK3AA: Петров Пётр\nUA9XYZ: not in the call book\n");
   EXPECT_EQ(core::test::GetBytes(home / "SOption.ini"), settings_before);
 
   unsetenv("QLM_TEST_BOOK_PASSWORD");
-  r = RunQlm({"call", "--home", home.path().string(), "--book", "--online",
-              "--password-env", "QLM_TEST_BOOK_PASSWORD", "RK3AA"});
+  r = RunQlm({"call", "--home", home.path().string(), "--book", "--online", "--password-env",
+              "QLM_TEST_BOOK_PASSWORD", "RK3AA"});
   EXPECT_EQ(r.status, 3);
   EXPECT_NE(r.err.find("Не указаны логин/пароль"), std::string::npos) << r.err;
 }

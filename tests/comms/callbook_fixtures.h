@@ -41,8 +41,8 @@ inline void WriteParadox(const std::filesystem::path& file, const std::vector<Bo
                          const std::vector<std::vector<std::string>>& records, int code_page) {
   pxdoc_t* doc = PX_new();
   // pxlib keeps the field array and frees it with the table, so it comes from pxlib's heap.
-  auto* px_fields = static_cast<pxfield_t*>(
-      doc->malloc(doc, fields.size() * sizeof(pxfield_t), "test fields"));
+  auto* px_fields =
+      static_cast<pxfield_t*>(doc->malloc(doc, fields.size() * sizeof(pxfield_t), "test fields"));
   for (std::size_t i = 0; i < fields.size(); ++i) {
     px_fields[i].px_fname = PX_strdup(doc, fields[i].name.c_str());
     px_fields[i].px_ftype = fields[i].type;
@@ -77,7 +77,8 @@ inline void WriteParadox(const std::filesystem::path& file, const std::vector<Bo
 
 // The service: answers keyed by "METHOD path field=value&field=value" with the fields of
 // the query or form body decoded and sorted; "METHOD path *" answers any other request on
-// that path. Every request line and body is logged to requests.log in the folder.
+// that path; a reply "HTTP 404\n<body>" is sent with that status. Every request line and
+// body is logged to requests.log in the folder.
 inline constexpr const char* kServiceScript = R"PY(
 import http.server, json, os, ssl, sys, urllib.parse
 folder, cert, key = sys.argv[1], sys.argv[2], sys.argv[3]
@@ -92,8 +93,12 @@ class Handler(http.server.BaseHTTPRequestHandler):
         reply = answers.get(key, answers.get(method + ' ' + path + ' *'))
         if reply is None:
             self.send_response(404); self.end_headers(); return
+        status = 200
+        if reply.startswith('HTTP '):
+            head, _, reply = reply.partition('\n')
+            status = int(head[5:])
         data = reply.encode('utf-8')
-        self.send_response(200)
+        self.send_response(status)
         self.send_header('Content-Type', 'text/xml; charset=utf-8')
         self.send_header('Content-Length', str(len(data)))
         self.end_headers()
@@ -132,16 +137,17 @@ class LoopbackService {
     if (tls) {
       cert = (folder_ / "cert.pem").string();
       key = (folder_ / "key.pem").string();
-      std::string cmd = "openssl req -x509 -newkey rsa:2048 -nodes -days 1 -subj /CN=127.0.0.1"
-                        " -addext subjectAltName=IP:127.0.0.1 -keyout '" + key + "' -out '" +
-                        cert + "' >/dev/null 2>&1";
+      std::string cmd =
+          "openssl req -x509 -newkey rsa:2048 -nodes -days 1 -subj /CN=127.0.0.1"
+          " -addext subjectAltName=IP:127.0.0.1 -keyout '" +
+          key + "' -out '" + cert + "' >/dev/null 2>&1";
       if (std::system(cmd.c_str()) != 0) throw std::runtime_error("openssl req failed");
       cert_ = cert;
     }
     std::string script = (folder_ / "service.py").string();
     std::string dir = folder_.string();
-    std::vector<char*> argv = {const_cast<char*>(kPython), script.data(), dir.data(),
-                               cert.data(), key.data(), nullptr};
+    std::vector<char*> argv = {
+        const_cast<char*>(kPython), script.data(), dir.data(), cert.data(), key.data(), nullptr};
     if (posix_spawn(&pid_, kPython, nullptr, nullptr, argv.data(), environ) != 0) {
       throw std::runtime_error("cannot start the test service");
     }
@@ -161,8 +167,8 @@ class LoopbackService {
   LoopbackService& operator=(const LoopbackService&) = delete;
 
   std::string Address(const std::string& path) const {
-    return std::string(cert_.empty() ? "http" : "https") + "://127.0.0.1:" +
-           std::to_string(port_) + path;
+    return std::string(cert_.empty() ? "http" : "https") + "://127.0.0.1:" + std::to_string(port_) +
+           path;
   }
   const std::string& cert() const { return cert_; }
   std::string Requests() const { return core::test::GetBytes(folder_ / "requests.log"); }

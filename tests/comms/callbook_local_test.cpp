@@ -2,8 +2,8 @@
 #include <sys/stat.h>
 
 #include "comms/callbook_fill.h"
-#include "comms/callbook_local.h"
 #include "comms/callbook_fixtures.h"
+#include "comms/callbook_local.h"
 #include "core/codepage.h"
 
 namespace quillmar::comms {
@@ -29,7 +29,8 @@ TEST(LocalCallBook, ReadsNamesInTheCodePageOfTheHeader) {
     int code_page;
     core::Codepage encoding;
   };
-  for (const Case& c : {Case{1251, core::Codepage::kWindows1251}, Case{866, core::Codepage::kCp866}}) {
+  for (const Case& c :
+       {Case{1251, core::Codepage::kWindows1251}, Case{866, core::Codepage::kCp866}}) {
     SCOPED_TRACE(c.code_page);
     TempDir dir;
     WriteParadox(dir / "CBook.DB", kFields, Records(c.encoding), c.code_page);

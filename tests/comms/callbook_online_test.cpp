@@ -46,6 +46,7 @@ const char* const kAnswers = R"({
       "<Callsign><call>UA1ABC</call><surname>Иванов</surname><name>Иван</name><name2>Иванович</name2></Callsign>",
   "GET /xml/callsign callsign=\"RK3AA\"&id=\"4711\"":
       "<Callsign><surname>Петров</surname><name>Пётр</name></Callsign>",
+  "GET /xml/callsign callsign=\"R404\"&id=\"4711\"": "HTTP 404\n<surname>Ошибка</surname>",
   "GET /xml/callsign callsign=\"UA1ABC\"&id=\"old\"": "<Session><error>Session Timeout</error></Session>",
   "GET /xml/callsign *": "<Session><error>Not found</error></Session>"
 })";
@@ -138,6 +139,12 @@ TEST_F(OnlineBook, NetworkAndServiceFailuresAreErrors) {
   BookAnswer a = book.Name("UA1ABC");
   EXPECT_EQ(a.status, BookStatus::kError);
   EXPECT_NE(a.error.find("HTTP 404"), std::string::npos) << a.error;
+
+  // An error page is not a reply, whatever tags it happens to hold.
+  OnlineCallBook book2(Account(), &prompter_);
+  BookAnswer page = book2.Name("R404");
+  EXPECT_EQ(page.status, BookStatus::kError);
+  EXPECT_EQ(page.name, "");
 
   account.address = "http://127.0.0.1:1/xml";
   OnlineCallBook closed(account, &prompter_);

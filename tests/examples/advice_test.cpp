@@ -54,10 +54,10 @@ class AdviceTest : public ::testing::Test {
     fs::remove_all(work_);
     fs::create_directories(work_);
     home_ = work_ / "home";
-    ASSERT_EQ(RunShell("QLM='" + kQlm + "' bash '" +
-                       (SourceRoot() / "scripts/prepare-demo.sh").string() + "' '" +
-                       home_.string() + "' >/dev/null"),
-              0);
+    ASSERT_EQ(
+        RunShell("QLM='" + kQlm + "' bash '" + (SourceRoot() / "scripts/prepare-demo.sh").string() +
+                 "' '" + home_.string() + "' >/dev/null"),
+        0);
   }
   static void TearDownTestSuite() { fs::remove_all(work_); }
 

@@ -29,10 +29,10 @@ TEST(Advice, OneEditIsOneChangedMissingExtraOrSwappedCharacter) {
     bool one;
   };
   const Case cases[] = {
-      {"UA1ABC", "UA1ABD", true},   {"UA1ABC", "UA1AB", true},   {"UA1ABC", "UA1AABC", true},
-      {"UA1ABC", "AU1ABC", true},   {"UA1ABC", "UA1ACB", true},  {"UA1ABC", "XA1ABC", true},
-      {"UA1ABC", "UA1ABC", false},  {"UA1ABC", "UA1BAD", false}, {"UA1ABC", "UA1A", false},
-      {"UA1ABC", "UA1CBA", false},  {"UA1ABC", "RA1ABD", false}, {"", "A", true},
+      {"UA1ABC", "UA1ABD", true},  {"UA1ABC", "UA1AB", true},   {"UA1ABC", "UA1AABC", true},
+      {"UA1ABC", "AU1ABC", true},  {"UA1ABC", "UA1ACB", true},  {"UA1ABC", "XA1ABC", true},
+      {"UA1ABC", "UA1ABC", false}, {"UA1ABC", "UA1BAD", false}, {"UA1ABC", "UA1A", false},
+      {"UA1ABC", "UA1CBA", false}, {"UA1ABC", "RA1ABD", false}, {"", "A", true},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(IsOneEdit(c.a, c.b), c.one) << c.a << " " << c.b;
@@ -48,25 +48,19 @@ TEST(Advice, MasterScpSkipsCommentsAndBlankLines) {
   EXPECT_TRUE(ReadMasterScp(dir.path() / "none").empty());
 }
 
-// UA1A, UA2B and UA2C report; R5AA sends no report but all three logged it. UA1A logged UA2B as UA2X at 12:00;
-// UA2B has UA1A at 12:01 on the same band, UA2C never worked UA1A. UA2C's clock is an hour
-// fast.
+// UA1A, UA2B and UA2C report; R5AA sends no report but all three logged it. UA1A logged UA2B as
+// UA2X at 12:00; UA2B has UA1A at 12:01 on the same band, UA2C never worked UA1A. UA2C's clock is
+// an hour fast.
 class AdviceWorld : public ::testing::Test {
  protected:
   void SetUp() override {
     w_.judging().time_rashov = 2;
-    w_.AddReport("UA1A", {Line("UA2X", "", "1200"),
-                          Line("R5AA", "", "1205"),
-                          Line("UA2C", "", "1210"),
-                          Line("RZ9ZZ", "", "1215")});
-    w_.AddReport("UA2B", {Line("UA1A", "", "1201"),
-                          Line("R5AA", "", "1203"),
-                          Line("UA2C", "", "1230"),
-                          Line("R5AA", "", "1240", "7000")});
-    w_.AddReport("UA2C", {Line("UA1A", "", "1310"),
-                          Line("UA2B", "", "1330"),
-                          Line("UA1A", "++", "1400", "14000", "PH"),
-                          Line("R5AA", "", "1320")});
+    w_.AddReport("UA1A", {Line("UA2X", "", "1200"), Line("R5AA", "", "1205"),
+                          Line("UA2C", "", "1210"), Line("RZ9ZZ", "", "1215")});
+    w_.AddReport("UA2B", {Line("UA1A", "", "1201"), Line("R5AA", "", "1203"),
+                          Line("UA2C", "", "1230"), Line("R5AA", "", "1240", "7000")});
+    w_.AddReport("UA2C", {Line("UA1A", "", "1310"), Line("UA2B", "", "1330"),
+                          Line("UA1A", "++", "1400", "14000", "PH"), Line("R5AA", "", "1320")});
     core::Table& missing = w_.session.missing_reports;
     missing.Resize(3, 4);
     missing.SetRow(0, {"Позывной", "QSO", "В отчетах", "В отчетах участников"});
@@ -118,7 +112,8 @@ TEST_F(AdviceWorld, ChangesNoCell) {
   std::vector<std::vector<std::vector<std::string>>> before;
   for (const auto& r : w_.session.reports) {
     before.emplace_back();
-    for (std::size_t row = 0; row < r->table.RowCount(); ++row) before.back().push_back(r->table.Row(row));
+    for (std::size_t row = 0; row < r->table.RowCount(); ++row)
+      before.back().push_back(r->table.Row(row));
   }
   BuildAdvice(w_.session, options_);
   for (std::size_t i = 0; i < before.size(); ++i) {
