@@ -108,6 +108,18 @@ TEST_F(AdviceWorld, UniquesClockAndReverseLogs) {
             (std::vector<QsoRef>{{"UA1A", 2}, {"UA2B", 2}, {"UA2B", 4}, {"UA2C", 4}}));
 }
 
+TEST_F(AdviceWorld, ListenersLinesAreNoQsos) {
+  w_.AddSubgroup("SOAB");
+  w_.AddSubgroup("SWL", "", "", true);
+  w_.AddReport("UA9SWL", {Line("UA2Q", "", "1200"), Line("R5AA", "", "1201")}, {"SWL"});
+  w_.Distribute();
+  Advice advice = BuildAdvice(w_.session, options_);
+  for (const auto& b : advice.busted) EXPECT_NE(b.call, "UA9SWL");
+  EXPECT_EQ(std::count(advice.uniques.begin(), advice.uniques.end(), "UA2Q"), 0);
+  ASSERT_EQ(advice.reverse_logs.size(), 1u);
+  EXPECT_EQ(advice.reverse_logs[0].qsos.size(), 4u);
+}
+
 TEST_F(AdviceWorld, ChangesNoCell) {
   std::vector<std::vector<std::vector<std::string>>> before;
   for (const auto& r : w_.session.reports) {
