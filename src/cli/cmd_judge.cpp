@@ -8,6 +8,7 @@
 #include <memory>
 #include <optional>
 
+#include "cli/advice_document.h"
 #include "cli/commands.h"
 #include "cli/common.h"
 #include "cli/judging_document.h"
@@ -35,6 +36,7 @@ struct JudgeOptions {
   bool quiet = false;
   bool yes = false;
   bool summary = false;
+  bool advice = false;  // --advice: review aids in the document and on review.html
 };
 
 // A bar on standard error while a stage works, drawn only on a terminal.
@@ -179,7 +181,14 @@ int RunJudge(const JudgeOptions& opt) {
       throw CommandError(std::to_string(summary.errors.size()) + " output(s) could not be written");
     }
   }
-  if (!opt.json.empty()) WriteJson(opt.json, JudgingDocument(session));
+  // Review aids read the judged tables and change nothing in them.
+  nlohmann::ordered_json advice;
+  if (opt.advice) advice = AdviceJson(BuildJudgeAdvice(session, opt.out));
+  if (!opt.json.empty()) {
+    nlohmann::ordered_json doc = JudgingDocument(session);
+    if (opt.advice) doc["advice"] = std::move(advice);
+    WriteJson(opt.json, doc);
+  }
   // The journal file is named after the contest's Contest_name_cbr, as at closing the program.
   core::SaveJournal(session.journal, home,
                     session.contest->config.Text(contest::ConfKey::kContest_name_cbr));
@@ -238,6 +247,9 @@ void AddJudgeCommands(CLI::App& app, Context& ctx) {
   judge->add_flag("--quiet", judge_opt->quiet, "Do not print the journal");
   judge->add_flag("--summary", judge_opt->summary,
                   "Print the counts, the timing lines and the top of each result table");
+  judge->add_flag("--advice", judge_opt->advice,
+                  "Add review aids (likely busts, uniques, clocks, reverse logs) to the document "
+                  "and write review.html with --out");
   judge->callback([judge_opt, &ctx] { ctx.exit_code = RunJudge(*judge_opt); });
 
   auto claimed_opt = std::make_shared<JudgeOptions>();

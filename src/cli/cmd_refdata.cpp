@@ -5,6 +5,7 @@
 #include <memory>
 #include <nlohmann/json.hpp>
 
+#include "cli/callbook_cli.h"
 #include "cli/commands.h"
 #include "core/codepage.h"
 #include "core/files.h"
@@ -85,6 +86,8 @@ void AddCall(CLI::App& app, Context& ctx) {
     std::string home;
     std::vector<std::string> calls;
     bool json = false;
+    bool book = false;
+    BookOptions book_options;
   };
   auto opt = std::make_shared<Options>();
   auto* cmd = app.add_subcommand(
@@ -93,7 +96,17 @@ void AddCall(CLI::App& app, Context& ctx) {
   cmd->add_option("--home", opt->home, "Program folder (default $QUILLMAR_HOME)");
   cmd->add_option("CALL", opt->calls, "Call signs")->required();
   cmd->add_flag("--json", opt->json, "Print one JSON array for tools");
+  cmd->add_flag("--book", opt->book, "Print each call's name from the call book (DAT/CBook.DB)");
+  cmd->add_flag("--online", opt->book_options.online,
+                "With --book: ask the online call book of SOption.ini instead");
+  cmd->add_option("--password-env", opt->book_options.password_env,
+                  "With --online: the environment variable holding the password")
+      ->capture_default_str();
   cmd->callback([opt, &ctx] {
+    if (opt->book) {
+      ctx.exit_code = PrintBookNames(ProgramFolder(opt->home), opt->calls, opt->book_options);
+      return;
+    }
     refdata::TCallParser parser(ProgramFolder(opt->home));
     parser.SetPrefixFile(kPrefixFileName);
     if (!parser.PrefixFileRead()) {

@@ -35,6 +35,8 @@ std::string_view FaultName(Fault fault) {
       return "dupe";
     case Fault::kOutOfPeriod:
       return "out_of_period";
+    case Fault::kClockShift:
+      return "clock_shift";
   }
   return "none";
 }

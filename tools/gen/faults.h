@@ -22,6 +22,7 @@ enum class Fault : uint8_t {
   kOmitted,   // the other side of kNotInLog: this report lacks the line
   kDupe,      // the line repeats an earlier QSO
   kOutOfPeriod,
+  kClockShift,  // every time of one report off by a constant (a PC clock in another zone)
 };
 
 // Name of a fault in _truth.csv.

@@ -44,6 +44,8 @@ struct GenOptions {
   double radius_km = 300;
   std::string dx_exch;
   int tolerance = 2;
+  // Minutes added to every time of one report (the first station that sends one); 0: none.
+  int clock_shift = 0;
   FaultRates rates;
   bool tree = false;
   bool plain = false;

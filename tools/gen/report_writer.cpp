@@ -1,6 +1,7 @@
 #include "gen/report_writer.h"
 
 #include <charconv>
+#include <cstdint>
 #include <cstdio>
 #include <filesystem>
 #include <stdexcept>
@@ -85,6 +86,13 @@ class Writer {
         bands_(ContestBands(o.kind)),
         start_(ToEpochMinutes(o.start)) {
     for (const Station& s : stations) station_calls_.insert(s.call);
+    if (o.clock_shift != 0) {
+      for (uint32_t id = 0; id < stations.size(); ++id) {
+        if (!stations[id].submits) continue;
+        clock_station_ = id;
+        break;
+      }
+    }
   }
 
   WriteSummary Run() {
@@ -283,6 +291,11 @@ class Writer {
     eol_ = style.crlf ? "\r\n" : "\n";
     AppendHeader(me, style, rng);
     const int header_lines = line_no_;
+    const int clock_shift = id == clock_station_ ? o_.clock_shift : 0;
+    if (clock_shift != 0) {
+      AppendTruth(style.path, 0, 0, Fault::kClockShift, me.call,
+                  (clock_shift > 0 ? "+" : "") + std::to_string(clock_shift));
+    }
     const int width = style.logger->serial_width;
     std::unordered_map<uint32_t, int> repeated_rows;
     std::string line;
@@ -324,6 +337,7 @@ class Writer {
         AppendTruth(style.path, header_lines + static_cast<int>(rows), rows, fault, corr.call,
                     detail);
       }
+      f.minute += clock_shift;
       FormatLine(me, f, style, width, line);
       AddLine(line);
     }
@@ -453,6 +467,7 @@ class Writer {
   const std::vector<Band> bands_;
   const int64_t start_;
   std::unordered_set<std::string> station_calls_;
+  uint32_t clock_station_ = UINT32_MAX;  // the report written with --clock-shift
   std::string text_;
   std::string eol_;
   int line_no_ = 0;

@@ -12,7 +12,7 @@
 
 namespace quillmar::gen {
 
-inline constexpr size_t kFaultKinds = static_cast<size_t>(Fault::kOutOfPeriod) + 1;
+inline constexpr size_t kFaultKinds = static_cast<size_t>(Fault::kClockShift) + 1;
 
 struct WriteSummary {
   size_t files = 0;
