@@ -21,5 +21,6 @@ void AddRefdataCommands(CLI::App& app, Context& ctx);   // call, qrb, prefix bui
 void AddConfCommands(CLI::App& app, Context& ctx);      // conf build/dump, contest list/show
 void AddEdiCommands(CLI::App& app, Context& ctx);       // edi convert
 void AddJudgeCommands(CLI::App& app, Context& ctx);     // judge, claimed
+void AddCommsCommands(CLI::App& app, Context& ctx);     // mail, fetch
 
 }  // namespace quillmar::cli

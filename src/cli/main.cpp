@@ -16,6 +16,7 @@ int main(int argc, char** argv) {
   AddConfCommands(app, ctx);
   AddEdiCommands(app, ctx);
   AddJudgeCommands(app, ctx);
+  AddCommsCommands(app, ctx);
   try {
     app.parse(argc, argv);
   } catch (const CLI::ParseError& e) {
