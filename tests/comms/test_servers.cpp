@@ -320,6 +320,7 @@ Pop3Server::Pop3Server() {
        << "default_login_user = dovenull\n"
        << "mail_location = maildir:" << (d / "mail").string() << "\n"
        << "pop3_uidl_format = %08Xu%08Xv\n"
+       << "first_valid_uid = 1\n"
        << "passdb {\n  driver = passwd-file\n  args = " << (d / "passwd").string() << "\n}\n"
        << "userdb {\n  driver = static\n  args = uid=dovecot gid=dovecot home="
        << (d / "mail").string() << "\n}\n"
