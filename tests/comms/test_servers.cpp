@@ -119,8 +119,19 @@ port, root, tls, cert, key = sys.argv[1:6]
 authorizer = DummyAuthorizer()
 authorizer.add_user('judge', 'secret', root, perm='elr')
 if tls == 'yes':
-    from pyftpdlib.handlers import TLS_FTPHandler
+    from pyftpdlib.handlers import TLS_FTPHandler, TLS_DTPHandler
+
+    # pyftpdlib starts the data channel's TLS only when a transfer begins; a client that
+    # greets first (libcurl does) is reset. Answer the greeting at once.
+    class EarlyTlsDTP(TLS_DTPHandler):
+        def __init__(self, sock, cmd_channel):
+            super().__init__(sock, cmd_channel)
+            if self._ssl_accepting:
+                self._do_ssl_handshake()
+                self.modify_ioloop_events(self.ioloop.READ)
+
     handler = TLS_FTPHandler
+    handler.dtp_handler = EarlyTlsDTP
     handler.certfile = cert
     handler.keyfile = key
     handler.tls_control_required = True
