@@ -81,7 +81,8 @@ void RunMail(const MailOptions& opt) {
   mailing.server.security = *comms::ParseSecurity(opt.security);
   mailing.server.ca_file = opt.ca_file;
   mailing.from = std::string(core::Trim(opt.from));
-  if (!comms::IsMailAddress(mailing.from)) throw CommandError("--from: not a mail address: " + opt.from);
+  if (!comms::IsMailAddress(mailing.from))
+    throw CommandError("--from: not a mail address: " + opt.from);
   mailing.server.password = PasswordFrom(opt.password_env);
   if (!opt.password_env.empty()) {
     mailing.server.login =
@@ -130,7 +131,8 @@ void RunMail(const MailOptions& opt) {
     mailing.dry_run_folder = opt.dry_run;
   }
 
-  if (!fs::is_directory(opt.reports, ec)) throw CommandError(opt.reports + ": no such report folder");
+  if (!fs::is_directory(opt.reports, ec))
+    throw CommandError(opt.reports + ": no such report folder");
   session.report_folder = fs::absolute(opt.reports);
   if (intake::ScanFolder(session) == intake::ScanStatus::kFolderError) {
     throw CommandError(opt.reports + ": the report folder could not be read");
@@ -143,8 +145,8 @@ void RunMail(const MailOptions& opt) {
   core::SaveJournal(session.journal, home, cbr);
   if (!summary.started) throw CommandError("no letter was sent");
   std::cout << "Letters " << (opt.dry_run.empty() ? "sent" : "written") << ": " << summary.sent
-            << ", failed: " << summary.failed << ", without an address: "
-            << table.Count() - table.Selected() - summary.sent << '\n';
+            << ", failed: " << summary.failed
+            << ", without an address: " << table.Count() - table.Selected() - summary.sent << '\n';
   if (summary.failed > 0) {
     std::string names;
     for (const comms::MailRecipient& row : table.rows()) {
@@ -194,7 +196,8 @@ FetchUrl ParseFetchUrl(const std::string& url) {
       throw CommandError("a password in the URL is not taken: give it with --password-env");
     }
     int length = 0;
-    char* decoded = curl_easy_unescape(nullptr, user.c_str(), static_cast<int>(user.size()), &length);
+    char* decoded =
+        curl_easy_unescape(nullptr, user.c_str(), static_cast<int>(user.size()), &length);
     out.login.assign(decoded ? decoded : "", decoded ? static_cast<std::size_t>(length) : 0);
     curl_free(decoded);
     authority = authority.substr(at + 1);
@@ -222,7 +225,7 @@ void RunFetch(const FetchOptions& opt) {
   // pop3s:// is implicit TLS unless the port is the plain one; ftps:// is AUTH TLS unless
   // the port is the implicit one (990).
   bool tls = url.scheme.back() == 's';
-  comms::Security usual = !tls ? comms::Security::kNone
+  comms::Security usual = !tls   ? comms::Security::kNone
                           : pop3 ? comms::Security::kImplicitTls
                                  : comms::Security::kStartTls;
   server.port = url.port ? url.port : comms::DefaultPort(protocol, usual);
@@ -242,7 +245,8 @@ void RunFetch(const FetchOptions& opt) {
       options.folder = to;
       options.only_new = opt.only_new;
       if (!opt.since.empty() || !opt.until.empty()) {
-        if (opt.since.empty() || opt.until.empty()) throw CommandError("give both --since and --until");
+        if (opt.since.empty() || opt.until.empty())
+          throw CommandError("give both --since and --until");
         options.window = {ParseWhen(opt.since, false), ParseWhen(opt.until, true)};
       } else if (!opt.contest.empty()) {
         fs::path home = ProgramFolder(opt.home);
@@ -254,7 +258,8 @@ void RunFetch(const FetchOptions& opt) {
           throw CommandError(e.what());
         }
       } else {
-        throw CommandError("mail needs a date window: --since and --until, or --contest and --home");
+        throw CommandError(
+            "mail needs a date window: --since and --until, or --contest and --home");
       }
       std::cerr << "qlm: letters sent from " << comms::FormatWindowTime(options.window.from)
                 << " to " << comms::FormatWindowTime(options.window.to) << " UTC\n";
@@ -288,7 +293,8 @@ void AddCommsCommands(CLI::App& app, Context& ctx) {
   mail->add_option("--home", mail_opt->home, "Program folder");
   mail->add_option("--contest", mail_opt->contest, "Contest (Contest_name_cbr)")->required();
   mail->add_option("--reports", mail_opt->reports, "Report folder (EMAIL lines)")->required();
-  mail->add_option("--results", mail_opt->results, "Results file attached to every letter")->required();
+  mail->add_option("--results", mail_opt->results, "Results file attached to every letter")
+      ->required();
   mail->add_option("--ubn", mail_opt->ubn, "Folder of UBN files")->required();
   mail->add_option("--diplomas", mail_opt->diplomas, "Folder of diplomas");
   mail->add_option("--diploma-ext", mail_opt->diploma_ext, "Extension of the diplomas (zip)");
@@ -320,8 +326,11 @@ void AddCommsCommands(CLI::App& app, Context& ctx) {
   });
 
   auto fetch_opt = std::make_shared<FetchOptions>();
-  CLI::App* fetch = app.add_subcommand("fetch", "Fetch reports from a POP3 mailbox or an FTP server");
-  fetch->add_option("url", fetch_opt->url, "pop3://, pop3s://, ftp:// or ftps:// [user@]host[:port][/folder]")
+  CLI::App* fetch =
+      app.add_subcommand("fetch", "Fetch reports from a POP3 mailbox or an FTP server");
+  fetch
+      ->add_option("url", fetch_opt->url,
+                   "pop3://, pop3s://, ftp:// or ftps:// [user@]host[:port][/folder]")
       ->required();
   fetch->add_option("--to", fetch_opt->to, "Folder the reports are saved into")->required();
   fetch->add_option("--since", fetch_opt->since, "Mail sent from (UTC, 2024-03-05 12:00)");

@@ -21,8 +21,8 @@ std::string FolderText(const fs::path& folder) { return folder.string() + "/"; }
 }  // namespace
 
 DateWindow ContestDateWindow(const contest::ContestDates& dates) {
-  auto start = contest::MinuteStamp(dates.year1, dates.month1, dates.day1, dates.hour1,
-                                    dates.minute1);
+  auto start =
+      contest::MinuteStamp(dates.year1, dates.month1, dates.day1, dates.hour1, dates.minute1);
   if (!start) throw contest::DatesError("the first contest day does not exist");
   using namespace std::chrono;
   sys_days day1{year_month_day{year(dates.year1), month(static_cast<unsigned>(dates.month1)),
@@ -125,7 +125,7 @@ ReceptionSummary ReceiveMail(const MailReceptionOptions& options, core::Journal&
 ExistingFileQuestion AskThrough(core::Prompter& prompter) {
   return [&prompter](const fs::path&) {
     return prompter.Ask("Подтверждение", kExistsQuestion) ? ExistingFile::kOverwrite
-                                                           : ExistingFile::kResume;
+                                                          : ExistingFile::kResume;
   };
 }
 
@@ -173,7 +173,7 @@ FtpReception::Outcome Fetch(FtpClient& client, const std::string& remote, const 
     written = SaveNewFile(folder, name, client.Download(remote));
     return FtpReception::Outcome::kSaved;
   }
-  ExistingFile choice = only_new ? ExistingFile::kSkip
+  ExistingFile choice = only_new   ? ExistingFile::kSkip
                         : question ? question(*existing)
                                    : ExistingFile::kSkip;
   written = *existing;
@@ -219,8 +219,7 @@ bool FtpReception::ReceiveFolder(const std::string& remote, const fs::path& loca
                                  core::Journal& journal, core::Progress& progress,
                                  core::Prompter& prompter, CancelFlag& cancel,
                                  ReceptionSummary& summary) {
-  std::vector<FtpEntry> entries =
-      remote == folder_ && depth == 0 ? entries_ : client_.List(remote);
+  std::vector<FtpEntry> entries = remote == folder_ && depth == 0 ? entries_ : client_.List(remote);
   if (depth == 0) progress.SetMaximum(entries.size());
   std::size_t position = 0;
   for (const FtpEntry& entry : entries) {

@@ -47,7 +47,7 @@ struct ReceptionSummary {
   std::size_t messages = 0;  // letters retrieved (mail) or entries visited (FTP)
   std::size_t in_window = 0;
   std::vector<std::filesystem::path> saved;
-  std::size_t skipped = 0;   // already there ("only new")
+  std::size_t skipped = 0;  // already there ("only new")
   std::size_t errors = 0;
   bool cancelled = false;
 };
@@ -104,9 +104,9 @@ class FtpReception {
 
  private:
   bool ReceiveFolder(const std::string& remote, const std::filesystem::path& local, int depth,
-                     bool only_new, const ExistingFileQuestion& question,
-                     core::Journal& journal, core::Progress& progress, core::Prompter& prompter,
-                     CancelFlag& cancel, ReceptionSummary& summary);
+                     bool only_new, const ExistingFileQuestion& question, core::Journal& journal,
+                     core::Progress& progress, core::Prompter& prompter, CancelFlag& cancel,
+                     ReceptionSummary& summary);
 
   FtpClient client_;
   std::string folder_ = "/";

@@ -22,7 +22,6 @@ std::filesystem::path SaveNewFile(const std::filesystem::path& folder, std::stri
 // A file of `folder` under the safe form of `name` or one of its numbered forms whose
 // bytes are exactly `bytes`, when there is one.
 std::optional<std::filesystem::path> FindSameFile(const std::filesystem::path& folder,
-                                                  std::string_view name,
-                                                  std::string_view bytes);
+                                                  std::string_view name, std::string_view bytes);
 
 }  // namespace quillmar::comms

@@ -85,15 +85,20 @@ std::vector<FtpEntry> ParseMlsd(std::string_view text) {
       std::string_view value = std::string_view(fact).substr(eq + 1);
       if (key == "type") {
         std::string type = core::ToLower(value);
-        if (type == "dir") entry.kind = FtpEntryKind::kDirectory;
-        else if (type == "cdir" || type == "pdir") skip = true;
-        else if (type != "file") skip = !type.starts_with("os.unix=slink") && type != "os.unix=symlink";
+        if (type == "dir")
+          entry.kind = FtpEntryKind::kDirectory;
+        else if (type == "cdir" || type == "pdir")
+          skip = true;
+        else if (type != "file")
+          skip = !type.starts_with("os.unix=slink") && type != "os.unix=symlink";
       } else if (key == "size") {
         std::uint64_t size = 0;
         std::from_chars(value.data(), value.data() + value.size(), size);
         entry.size = size;
       } else if (key == "modify" && value.size() >= 14) {
-        auto n = [&](std::size_t at, std::size_t len) { return Number(value.substr(at, len)).value_or(-1); };
+        auto n = [&](std::size_t at, std::size_t len) {
+          return Number(value.substr(at, len)).value_or(-1);
+        };
         entry.modified = Stamp(n(0, 4), n(4, 2), n(6, 2), n(8, 2), n(10, 2), n(12, 2));
       }
     }
@@ -151,7 +156,8 @@ std::vector<FtpEntry> ParseList(std::string_view text, int current_year) {
         pos = line.find_first_not_of(' ', pos);
         pos = line.find(' ', pos);
       }
-      entry.name = std::string(core::TrimLeft(line.substr(pos == std::string_view::npos ? line.size() : pos)));
+      entry.name = std::string(
+          core::TrimLeft(line.substr(pos == std::string_view::npos ? line.size() : pos)));
       if (type == 'l') {
         std::size_t arrow = entry.name.find(" -> ");
         if (arrow != std::string::npos) entry.name.resize(arrow);

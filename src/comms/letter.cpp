@@ -58,7 +58,8 @@ std::string TemplateFileName(LetterLanguage language) {
 std::string DefaultLetterText(std::string_view contest_title, std::string_view judge_name,
                               std::string_view judge_call, DefaultTextUse use) {
   std::string text = "Здравствуйте.\n\n";
-  text += use == DefaultTextUse::kOpening ? "Результаты за соревнования " : "Отчет за соревнования ";
+  text +=
+      use == DefaultTextUse::kOpening ? "Результаты за соревнования " : "Отчет за соревнования ";
   text += "\"" + std::string(contest_title) + "\"\n\n";
   text += "С уважением, " + std::string(judge_name) + " " + std::string(judge_call);
   return text;
@@ -82,7 +83,8 @@ std::string InitialLetterText(const fs::path& home, LetterLanguage language,
 }
 
 void SaveLetterTemplate(const fs::path& home, LetterLanguage language, std::string_view text) {
-  std::string crlf = core::ReplaceAll(core::ReplaceAll(std::string(text), "\r\n", "\n"), "\n", "\r\n");
+  std::string crlf =
+      core::ReplaceAll(core::ReplaceAll(std::string(text), "\r\n", "\n"), "\n", "\r\n");
   std::string bytes;
   if (core::LimitToCp1251(crlf) == crlf) {
     bytes = core::Utf8ToCp1251(crlf);
@@ -101,9 +103,8 @@ std::string ConvertMacros(std::string_view text, std::string_view judge_call,
 
 std::string SignatureLine(LetterLanguage language) {
   std::string quoted = std::string("\"") + kProgramName + "\"";
-  return language == LetterLanguage::kEnglish
-             ? "*** Sent through the program of " + quoted + " ***"
-             : "*** Отправлено через программу " + quoted + " ***";
+  return language == LetterLanguage::kEnglish ? "*** Sent through the program of " + quoted + " ***"
+                                              : "*** Отправлено через программу " + quoted + " ***";
 }
 
 std::string LetterBody(std::string_view text, LetterLanguage language) {
@@ -132,8 +133,8 @@ std::optional<std::string> Encode(std::string_view utf8, const std::string& char
   for (bool flushing = false;;) {
     char* dst = buffer;
     std::size_t room = sizeof buffer;
-    std::size_t rc = flushing ? iconv(cd, nullptr, nullptr, &dst, &room)
-                              : iconv(cd, &src, &left, &dst, &room);
+    std::size_t rc =
+        flushing ? iconv(cd, nullptr, nullptr, &dst, &room) : iconv(cd, &src, &left, &dst, &room);
     out.append(buffer, static_cast<std::size_t>(dst - buffer));
     if (rc == static_cast<std::size_t>(-1)) {
       if (errno == E2BIG) continue;

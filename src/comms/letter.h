@@ -66,8 +66,8 @@ struct Letter {
 };
 
 struct BuiltLetter {
-  std::string bytes;    // the whole message, CR LF line ends
-  std::string charset;  // the charset the text went out in
+  std::string bytes;               // the whole message, CR LF line ends
+  std::string charset;             // the charset the text went out in
   bool charset_fell_back = false;  // the chosen charset could not carry the text: UTF-8
 };
 

@@ -20,7 +20,8 @@ bool IsMailAddress(std::string_view address) {
   std::string_view domain = address.substr(at + 1);
   if (local.empty() || local.size() > 64 || domain.empty()) return false;
   if (local.front() == '.' || local.back() == '.') return false;
-  if (domain.front() == '.' || domain.back() == '.' || domain.find("..") != std::string_view::npos) {
+  if (domain.front() == '.' || domain.back() == '.' ||
+      domain.find("..") != std::string_view::npos) {
     return false;
   }
   return std::all_of(domain.begin(), domain.end(), [](unsigned char c) {

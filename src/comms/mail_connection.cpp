@@ -42,14 +42,15 @@ void ParseHostPort(std::string_view text, std::string& host, int& port) {
   std::string_view p;
   if (!text.empty() && text.front() == '[') {  // [::1]:25
     std::size_t close = text.find(']');
-    if (close == std::string_view::npos) throw std::invalid_argument("bad server: " + std::string(text));
+    if (close == std::string_view::npos)
+      throw std::invalid_argument("bad server: " + std::string(text));
     h = text.substr(1, close - 1);
     if (close + 1 < text.size()) {
       if (text[close + 1] != ':') throw std::invalid_argument("bad server: " + std::string(text));
       p = text.substr(close + 2);
     }
-  } else if (std::size_t colon = text.rfind(':'); colon != std::string_view::npos &&
-                                                   text.find(':') == colon) {
+  } else if (std::size_t colon = text.rfind(':');
+             colon != std::string_view::npos && text.find(':') == colon) {
     h = text.substr(0, colon);
     p = text.substr(colon + 1);
   }

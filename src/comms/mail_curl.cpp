@@ -47,8 +47,7 @@ CurlHandle::~CurlHandle() {
   if (curl_) curl_easy_cleanup(curl_);
 }
 
-void CurlHandle::Prepare(const ServerConnection& server, Protocol protocol,
-                         std::string_view path) {
+void CurlHandle::Prepare(const ServerConnection& server, Protocol protocol, std::string_view path) {
   curl_easy_reset(curl_);
   error_[0] = '\0';
   int port = server.port > 0 ? server.port : DefaultPort(protocol, server.security);
@@ -101,8 +100,8 @@ std::string EscapePath(std::string_view path) {
   std::size_t start = 0;
   while (start <= path.size()) {
     std::size_t slash = path.find('/', start);
-    std::string_view part =
-        path.substr(start, slash == std::string_view::npos ? std::string_view::npos : slash - start);
+    std::string_view part = path.substr(
+        start, slash == std::string_view::npos ? std::string_view::npos : slash - start);
     if (!part.empty()) {
       char* escaped = curl_easy_escape(nullptr, part.data(), static_cast<int>(part.size()));
       if (escaped) {

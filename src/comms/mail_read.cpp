@@ -69,7 +69,8 @@ ReceivedMail ParseMail(std::string_view bytes) {
     for (int i = 0; i < internet_address_list_length(from) && mail.sender.empty(); ++i) {
       InternetAddress* address = internet_address_list_get_address(from, i);
       if (GIsA(address, internet_address_mailbox_get_type())) {
-        mail.sender = OneLine(internet_address_mailbox_get_addr(GCast<InternetAddressMailbox>(address)));
+        mail.sender =
+            OneLine(internet_address_mailbox_get_addr(GCast<InternetAddressMailbox>(address)));
       }
     }
   }

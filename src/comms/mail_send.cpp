@@ -58,9 +58,8 @@ LetterFiles FilesFor(const MailRecipient& recipient, const MailingOptions& optio
   return out;
 }
 
-MailingSummary SendLetters(MailTable& table, const MailingOptions& options,
-                           core::Journal& journal, core::Progress& progress,
-                           core::Prompter& prompter, CancelFlag* cancel) {
+MailingSummary SendLetters(MailTable& table, const MailingOptions& options, core::Journal& journal,
+                           core::Progress& progress, core::Prompter& prompter, CancelFlag* cancel) {
   MailingSummary summary;
   if (options.results_file.empty() && options.ubn_folder.empty() &&
       options.diploma_folder.empty()) {

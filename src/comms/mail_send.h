@@ -21,16 +21,16 @@
 namespace quillmar::comms {
 
 struct MailingOptions {
-  ServerConnection server;    // login and password included
-  std::string from;           // the judge's address
-  std::string subject;        // LetterSubject(Contest_name_cbr) unless the judge changed it
-  std::string text;           // the letter text, macros already converted
+  ServerConnection server;  // login and password included
+  std::string from;         // the judge's address
+  std::string subject;      // LetterSubject(Contest_name_cbr) unless the judge changed it
+  std::string text;         // the letter text, macros already converted
   LetterLanguage language = LetterLanguage::kRussian;
-  std::string charset;        // a value of Charsets(); empty: the default
-  std::filesystem::path results_file;    // "Файл результатов (общий)", may be empty
-  std::filesystem::path ubn_folder;      // "UBN (если есть)", may be empty
-  std::filesystem::path diploma_folder;  // "Дипломы (если есть)", may be empty
-  std::string diploma_extension = "zip"; // at most 5 characters
+  std::string charset;                 // a value of Charsets(); empty: the default
+  std::filesystem::path results_file;  // "Файл результатов (общий)", may be empty
+  std::filesystem::path ubn_folder;    // "UBN (если есть)", may be empty
+  std::filesystem::path diploma_folder;    // "Дипломы (если есть)", may be empty
+  std::string diploma_extension = "zip";   // at most 5 characters
   std::chrono::milliseconds pause{15000};  // Nastr_Mail/SendTime
   // Set: every letter is written as <name>.eml into this folder instead of being sent.
   std::filesystem::path dry_run_folder;
@@ -59,8 +59,8 @@ LetterFiles FilesFor(const MailRecipient& recipient, const MailingOptions& optio
 // Sends the letters of the ticked rows in order. A delivered letter unticks its row
 // (state kSent); a failed one stays ticked (kFailed) and the next follows. Errors before
 // the first letter go to the prompter. The gauge's maximum is the number of ticked rows.
-MailingSummary SendLetters(MailTable& table, const MailingOptions& options,
-                           core::Journal& journal, core::Progress& progress,
-                           core::Prompter& prompter, CancelFlag* cancel = nullptr);
+MailingSummary SendLetters(MailTable& table, const MailingOptions& options, core::Journal& journal,
+                           core::Progress& progress, core::Prompter& prompter,
+                           CancelFlag* cancel = nullptr);
 
 }  // namespace quillmar::comms

@@ -73,7 +73,8 @@ void MailTable::TickAll(bool on) {
 void MailTable::TickOnly(const std::vector<std::string>& names) {
   for (MailRecipient& row : rows_) {
     row.ticked = std::any_of(names.begin(), names.end(), [&row](const std::string& n) {
-      return core::EqualsNoCase(n, row.name) || (!row.call.empty() && core::EqualsNoCase(n, row.call));
+      return core::EqualsNoCase(n, row.name) ||
+             (!row.call.empty() && core::EqualsNoCase(n, row.call));
     });
   }
 }

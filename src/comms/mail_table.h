@@ -14,19 +14,19 @@
 namespace quillmar::comms {
 
 enum class SendState {
-  kNotSent,   // not tried yet
-  kSent,      // delivered (or written, on a dry run)
-  kFailed,    // the server refused it or could not be reached; the row stays ticked
-  kRefused,   // the address is not one address; never put into a header
+  kNotSent,  // not tried yet
+  kSent,     // delivered (or written, on a dry run)
+  kFailed,   // the server refused it or could not be reached; the row stays ticked
+  kRefused,  // the address is not one address; never put into a header
 };
 
 struct MailRecipient {
-  std::string name;     // "Позывной/имя файла": the report file's name without extension
+  std::string name;  // "Позывной/имя файла": the report file's name without extension
   std::string call;     // the report's CALLSIGN, upper case (empty when it has none)
   std::string address;  // "E-MAIL", the judge may edit it
   bool ticked = false;
   SendState state = SendState::kNotSent;
-  std::string error;    // why the last try failed (the server's words)
+  std::string error;  // why the last try failed (the server's words)
 };
 
 // What a report says about its sender: the last "EMAIL:" line after the first line, and its
@@ -51,7 +51,7 @@ class MailTable {
   const std::vector<MailRecipient>& rows() const { return rows_; }
   std::size_t Count() const { return rows_.size(); }  // "Количество"
   std::size_t Selected() const;                       // "Выбрано:"
-  void TickAll(bool on);                              // "Выбрать все" / "Снять все"
+  void TickAll(bool on);  // "Выбрать все" / "Снять все"
   // Ticks exactly the rows whose name or call is in `names` (letter case ignored).
   void TickOnly(const std::vector<std::string>& names);
 

@@ -54,14 +54,20 @@ TEST(FtpReception, ListsEntersFoldersAndReceivesOnlyNewReports) {
     fs::last_write_time(server.root() / "UA1AAA.cbr",
                         fs::file_time_type::clock::now());  // a time the listing shows
 
-    ServerConnection connection{"127.0.0.1", server.port(),
-                                tls ? Security::kStartTls : Security::kNone, "judge", "secret",
-                                server.ca_file().string(), std::chrono::seconds(20)};
+    ServerConnection connection{"127.0.0.1",
+                                server.port(),
+                                tls ? Security::kStartTls : Security::kNone,
+                                "judge",
+                                "secret",
+                                server.ca_file().string(),
+                                std::chrono::seconds(20)};
     FtpReception reception(connection);
     core::RecordingPrompter prompter;
-    ASSERT_TRUE(reception.Connect(prompter)) << (prompter.entries().empty() ? "" : prompter.entries()[0].text);
+    ASSERT_TRUE(reception.Connect(prompter))
+        << (prompter.entries().empty() ? "" : prompter.entries()[0].text);
     EXPECT_EQ(reception.current_folder(), "/");
-    EXPECT_EQ(Names(reception.entries()), (std::vector<std::string>{"SO", "UA1AAA.cbr", "UA2 BBB.cbr"}));
+    EXPECT_EQ(Names(reception.entries()),
+              (std::vector<std::string>{"SO", "UA1AAA.cbr", "UA2 BBB.cbr"}));
     const FtpEntry* file = Find(reception.entries(), "UA1AAA.cbr");
     ASSERT_NE(file, nullptr);
     EXPECT_EQ(file->kind, FtpEntryKind::kFile);
@@ -85,7 +91,8 @@ TEST(FtpReception, ListsEntersFoldersAndReceivesOnlyNewReports) {
     EXPECT_EQ(first.errors, 0u);
     EXPECT_TRUE(HasLine(journal, "Прием отчётов с сервера FTP..."));
     EXPECT_TRUE(HasLine(journal, "Сохранение: " + target.string() + "/UA1AAA.cbr"));
-    EXPECT_EQ(core::ReadFileBytes(target / "UA2 BBB.cbr"), "START-OF-LOG: 3.0\r\nCALLSIGN: UA2BBB\r\n");
+    EXPECT_EQ(core::ReadFileBytes(target / "UA2 BBB.cbr"),
+              "START-OF-LOG: 3.0\r\nCALLSIGN: UA2BBB\r\n");
     EXPECT_EQ(core::ReadFileBytes(target / "SO" / "UA3CCC.cbr"),
               "START-OF-LOG: 3.0\r\nCALLSIGN: UA3CCC\r\n");
 
@@ -99,7 +106,8 @@ TEST(FtpReception, ListsEntersFoldersAndReceivesOnlyNewReports) {
     ASSERT_EQ(second.saved.size(), 1u);
     EXPECT_EQ(second.saved[0], target / "UA4DDD.cbr");
     EXPECT_EQ(second.skipped, 3u);
-    EXPECT_EQ(core::ReadFileBytes(target / "UA1AAA.cbr"), "START-OF-LOG: 3.0\r\nCALLSIGN: UA1AAA\r\n");
+    EXPECT_EQ(core::ReadFileBytes(target / "UA1AAA.cbr"),
+              "START-OF-LOG: 3.0\r\nCALLSIGN: UA1AAA\r\n");
 
     // Without "only new" the question decides: overwrite takes the corrected report.
     std::vector<fs::path> asked;
@@ -127,14 +135,16 @@ TEST(FtpReception, ListsEntersFoldersAndReceivesOnlyNewReports) {
     // Entries come in the server's order; when UA4DDD comes before the cancelling one it is
     // whole now.
     if (!fourth.saved.empty()) {
-      EXPECT_EQ(core::ReadFileBytes(target / "UA4DDD.cbr"), "START-OF-LOG: 3.0\r\nCALLSIGN: UA4DDD\r\n");
+      EXPECT_EQ(core::ReadFileBytes(target / "UA4DDD.cbr"),
+                "START-OF-LOG: 3.0\r\nCALLSIGN: UA4DDD\r\n");
     }
     FtpEntry entry = *Find(reception.entries(), "UA4DDD.cbr");
     Write(target / "UA4DDD.cbr", "START-OF-LOG");
     EXPECT_EQ(reception.DownloadFile(entry, target / "UA4DDD.cbr",
                                      [](const fs::path&) { return ExistingFile::kResume; }),
               FtpReception::Outcome::kSaved);
-    EXPECT_EQ(core::ReadFileBytes(target / "UA4DDD.cbr"), "START-OF-LOG: 3.0\r\nCALLSIGN: UA4DDD\r\n");
+    EXPECT_EQ(core::ReadFileBytes(target / "UA4DDD.cbr"),
+              "START-OF-LOG: 3.0\r\nCALLSIGN: UA4DDD\r\n");
   }
 }
 

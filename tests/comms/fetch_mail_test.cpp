@@ -65,18 +65,21 @@ TEST(MailReception, SavesOnlyFilesOfLettersInsideTheDateWindow) {
                         WithFile("Content-Disposition: attachment; filename=\"early2.cbr\"", ua1)));
   // A second "log.cbr" from another sender, nested inside a forwarded letter's parts, and a
   // file named with RFC 2231 ("отчёт.cbr") whose name tries to leave the folder.
-  server.Deliver(Letter(
-      "ua2bbb@example.test", "Mon, 04 Mar 2024 08:00:00 +0000",
-      "Content-Type: multipart/mixed; boundary=\"outer\"\r\n\r\n"
-      "--outer\r\nContent-Type: multipart/alternative; boundary=\"inner\"\r\n\r\n"
-      "--inner\r\nContent-Type: text/plain\r\n\r\nhi\r\n"
-      "--inner\r\nContent-Type: text/html\r\n\r\n<p>hi</p>\r\n--inner--\r\n"
-      "--outer\r\nContent-Type: multipart/mixed; boundary=\"files\"\r\n\r\n"
-      "--files\r\nContent-Type: text/plain\r\nContent-Transfer-Encoding: base64\r\n"
-      "Content-Disposition: attachment; filename=\"log.cbr\"\r\n\r\n" + ua2 + "\r\n"
-      "--files\r\nContent-Type: text/plain\r\nContent-Transfer-Encoding: base64\r\n"
-      "Content-Disposition: attachment; filename*=utf-8''..%2F..%2F%D0%BE%D1%82%D1%87%D1%91%D1%82.cbr\r\n\r\n" +
-      ua2 + "\r\n--files--\r\n--outer--\r\n"));
+  server.Deliver(
+      Letter("ua2bbb@example.test", "Mon, 04 Mar 2024 08:00:00 +0000",
+             "Content-Type: multipart/mixed; boundary=\"outer\"\r\n\r\n"
+             "--outer\r\nContent-Type: multipart/alternative; boundary=\"inner\"\r\n\r\n"
+             "--inner\r\nContent-Type: text/plain\r\n\r\nhi\r\n"
+             "--inner\r\nContent-Type: text/html\r\n\r\n<p>hi</p>\r\n--inner--\r\n"
+             "--outer\r\nContent-Type: multipart/mixed; boundary=\"files\"\r\n\r\n"
+             "--files\r\nContent-Type: text/plain\r\nContent-Transfer-Encoding: base64\r\n"
+             "Content-Disposition: attachment; filename=\"log.cbr\"\r\n\r\n" +
+                 ua2 +
+                 "\r\n"
+                 "--files\r\nContent-Type: text/plain\r\nContent-Transfer-Encoding: base64\r\n"
+                 "Content-Disposition: attachment; "
+                 "filename*=utf-8''..%2F..%2F%D0%BE%D1%82%D1%87%D1%91%D1%82.cbr\r\n\r\n" +
+                 ua2 + "\r\n--files--\r\n--outer--\r\n"));
   // The last allowed day (2 + 5 = 7 March) at 23:00, without any file.
   server.Deliver(Letter("late@example.test", "Thu, 07 Mar 2024 23:00:00 +0000",
                         "Content-Type: text/plain\r\n\r\nreport follows\r\n"));
@@ -88,14 +91,19 @@ TEST(MailReception, SavesOnlyFilesOfLettersInsideTheDateWindow) {
     Security security;
     int port;
   };
-  for (const Case& c : {Case{Security::kImplicitTls, server.tls_port()},
-                        Case{Security::kStartTls, server.port()},
-                        Case{Security::kNone, server.port()}}) {
+  for (const Case& c :
+       {Case{Security::kImplicitTls, server.tls_port()}, Case{Security::kStartTls, server.port()},
+        Case{Security::kNone, server.port()}}) {
     SCOPED_TRACE(static_cast<int>(c.security));
     TempDir dir;
     MailReceptionOptions options;
-    options.server = {"127.0.0.1", c.port, c.security, "judge", "secret",
-                      server.ca_file().string(), std::chrono::seconds(20)};
+    options.server = {"127.0.0.1",
+                      c.port,
+                      c.security,
+                      "judge",
+                      "secret",
+                      server.ca_file().string(),
+                      std::chrono::seconds(20)};
     options.window = Window();
     options.folder = dir.path() / "received";
     core::Journal journal;
@@ -137,8 +145,8 @@ TEST(MailReception, WrongPasswordIsReportedAsNoConnection) {
   Pop3Server server;
   TempDir dir;
   MailReceptionOptions options;
-  options.server = {"127.0.0.1", server.tls_port(), Security::kImplicitTls, "judge", "wrong",
-                    server.ca_file().string(), std::chrono::seconds(20)};
+  options.server = {"127.0.0.1", server.tls_port(),         Security::kImplicitTls,  "judge",
+                    "wrong",     server.ca_file().string(), std::chrono::seconds(20)};
   options.window = Window();
   options.folder = dir.path();
   core::Journal journal;
@@ -158,7 +166,8 @@ TEST(MailReception, DateWindowRunsFromTheStartToTheLastDayAt2359) {
   DateWindow w = Window();
   EXPECT_EQ(FormatWindowTime(w.from), "02.03.2024 12:00");
   EXPECT_EQ(FormatWindowTime(w.to), "07.03.2024 23:59");
-  ReceivedMail plain = ParseMail("From: a@b.test\r\nDate: Thu, 07 Mar 2024 23:59:59 +0000\r\n\r\nx");
+  ReceivedMail plain =
+      ParseMail("From: a@b.test\r\nDate: Thu, 07 Mar 2024 23:59:59 +0000\r\n\r\nx");
   ASSERT_TRUE(plain.date_utc.has_value());
   EXPECT_TRUE(w.Contains(*plain.date_utc));
   EXPECT_FALSE(ParseMail("From: a@b.test\r\n\r\nno date").date_utc.has_value());

@@ -16,10 +16,11 @@ namespace fs = std::filesystem;
 
 TEST(Letter, TextFromTemplatesDefaultsAndMacros) {
   testing::TempDir home;
-  std::string opening = InitialLetterText(home.path(), LetterLanguage::kEnglish, "Кубок", "Иванов И И",
-                                          "UA1ABC", DefaultTextUse::kOpening);
-  EXPECT_EQ(opening,
-            "Здравствуйте.\n\nРезультаты за соревнования \"Кубок\"\n\nС уважением, Иванов И И UA1ABC");
+  std::string opening = InitialLetterText(home.path(), LetterLanguage::kEnglish, "Кубок",
+                                          "Иванов И И", "UA1ABC", DefaultTextUse::kOpening);
+  EXPECT_EQ(
+      opening,
+      "Здравствуйте.\n\nРезультаты за соревнования \"Кубок\"\n\nС уважением, Иванов И И UA1ABC");
   EXPECT_NE(InitialLetterText(home.path(), LetterLanguage::kRussian, "Кубок", "N", "C",
                               DefaultTextUse::kLanguageChange)
                 .find("Отчет за соревнования \"Кубок\""),

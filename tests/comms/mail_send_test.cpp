@@ -9,8 +9,8 @@
 #include <fstream>
 #include <thread>
 
-#include "comms/mail_gmime.h"
 #include "comms/mail_address.h"
+#include "comms/mail_gmime.h"
 #include "comms/mail_read.h"
 #include "comms/mail_send.h"
 #include "comms/test_servers.h"
@@ -52,7 +52,8 @@ struct Fixture {
           "EMAIL:   second@example.test  \r\nEND-OF-LOG:\r\n");
     Write(reports / "UA3CCC.cbr", "START-OF-LOG: 3.0\r\nCALLSIGN: UA3CCC\r\nEND-OF-LOG:\r\n");
     Write(reports / "UA4DDD.cbr",
-          "START-OF-LOG: 3.0\r\nCALLSIGN: UA4DDD\r\nEMAIL: no-at-sign.example.test\r\nEND-OF-LOG:\r\n");
+          "START-OF-LOG: 3.0\r\nCALLSIGN: UA4DDD\r\nEMAIL: "
+          "no-at-sign.example.test\r\nEND-OF-LOG:\r\n");
     Write(ubn / "UA1AAA.UBN", core::Utf8ToCp1251("UBN of UA1AAA: QSO 1 не подтверждено\r\n"));
     Write(ubn / "UA3CCC.UBN", "UBN of UA3CCC\r\n");
     Write(diplomas / "UA1AAA_LOG.zip", std::string("PK\x03\x04 diploma\x00\xff", 17));
@@ -90,7 +91,7 @@ struct Parsed {
   std::string subject;
   std::string mailer;
   std::string text_charset;
-  std::string text;  // decoded from its charset to UTF-8
+  std::string text;                                        // decoded from its charset to UTF-8
   std::vector<std::pair<std::string, std::string>> files;  // name, bytes
   std::vector<std::string> file_encodings;
 };
@@ -137,7 +138,8 @@ Parsed Parse(const std::string& message) {
     const char* name = g_mime_part_get_filename(part);
     if (name) {
       p.files.emplace_back(name, bytes);
-      p.file_encodings.push_back(g_mime_content_encoding_to_string(g_mime_part_get_content_encoding(part)));
+      p.file_encodings.push_back(
+          g_mime_content_encoding_to_string(g_mime_part_get_content_encoding(part)));
     } else {
       const char* charset =
           g_mime_content_type_get_parameter(g_mime_object_get_content_type(object), "charset");
@@ -191,8 +193,8 @@ TEST(Mailing, LettersArriveWithHeadersCharsetAttachmentsAndSignature) {
     EXPECT_EQ(summary.failed, 0u);
     EXPECT_EQ(table.Selected(), 0u);
     EXPECT_TRUE(HasLine(journal, "Отправка писем участникам соревнований..."));
-    EXPECT_TRUE(HasLine(journal,
-                        "Письмо UA1AAA_LOG [first@example.test] успешно доставлено (UBN и Диплом)!"));
+    EXPECT_TRUE(HasLine(
+        journal, "Письмо UA1AAA_LOG [first@example.test] успешно доставлено (UBN и Диплом)!"));
     EXPECT_TRUE(HasLine(journal, "Письмо UA2BBB [second@example.test] успешно доставлено ()!"));
 
     auto letters = server.Letters();
@@ -219,7 +221,8 @@ TEST(Mailing, LettersArriveWithHeadersCharsetAttachmentsAndSignature) {
     EXPECT_EQ(first.files[0].first, "results.html");
     EXPECT_EQ(first.files[0].second, "<html><body>Итоги</body></html>\n");
     EXPECT_EQ(first.files[1].first, "UA1AAA.UBN");
-    EXPECT_EQ(first.files[1].second, core::Utf8ToCp1251("UBN of UA1AAA: QSO 1 не подтверждено\r\n"));
+    EXPECT_EQ(first.files[1].second,
+              core::Utf8ToCp1251("UBN of UA1AAA: QSO 1 не подтверждено\r\n"));
     EXPECT_EQ(first.files[2].first, "UA1AAA_LOG.zip");
     EXPECT_EQ(first.files[2].second, std::string("PK\x03\x04 diploma\x00\xff", 17));
     for (const std::string& encoding : first.file_encodings) EXPECT_EQ(encoding, "base64");
@@ -307,8 +310,9 @@ TEST(Mailing, AddressWithLineBreakIsRefusedAndNeverReachesAHeader) {
   auto letters = server.Letters();
   ASSERT_EQ(letters.size(), 1u);
   EXPECT_EQ(letters[0].message.find("victim"), std::string::npos);
-  EXPECT_TRUE(HasLine(journal, "Письмо UA1AAA_LOG [first@example.test  Bcc: victim@example.test] "
-                               "не отправлено: адрес неверен!"));
+  EXPECT_TRUE(HasLine(journal,
+                      "Письмо UA1AAA_LOG [first@example.test  Bcc: victim@example.test] "
+                      "не отправлено: адрес неверен!"));
 }
 
 TEST(Mailing, PauseBetweenLettersEndsAtOnceWhenCancelled) {

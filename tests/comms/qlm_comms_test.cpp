@@ -56,8 +56,8 @@ struct Home {
   Home() {
     fs::create_directories(home / "CONF");
     QlmRun build = Qlm({"conf", "build", fs::path(QLM_FIXTURES) / "contest" / "hf_cup.ini",
-                     (home / "CONF" / "QLM_HF.conf").string()},
-                    dir.path());
+                        (home / "CONF" / "QLM_HF.conf").string()},
+                       dir.path());
     EXPECT_EQ(build.status, 0) << build.err;
     Write(reports / "UA1AAA.cbr",
           "START-OF-LOG: 3.0\r\nCALLSIGN: UA1AAA\r\nEMAIL: first@example.test\r\nEND-OF-LOG:\r\n");
@@ -68,10 +68,25 @@ struct Home {
   }
 
   std::vector<std::string> MailArgs(int port, const std::string& security) const {
-    return {"mail", "--home", home.string(), "--contest", "QLM-HF-CUP", "--reports",
-            reports.string(), "--results", results.string(), "--ubn", ubn.string(),
-            "--server", "127.0.0.1:" + std::to_string(port), "--security", security,
-            "--from", "judge@example.test", "--pause", "0"};
+    return {"mail",
+            "--home",
+            home.string(),
+            "--contest",
+            "QLM-HF-CUP",
+            "--reports",
+            reports.string(),
+            "--results",
+            results.string(),
+            "--ubn",
+            ubn.string(),
+            "--server",
+            "127.0.0.1:" + std::to_string(port),
+            "--security",
+            security,
+            "--from",
+            "judge@example.test",
+            "--pause",
+            "0"};
   }
 };
 
@@ -100,11 +115,13 @@ TEST(QlmComms, MailSendsOrWritesTheLettersAndRetriesOnlyTheFailedOnes) {
   EXPECT_NE(letters[1].message.find("RESULTS CONTEST QLM-HF-CUP"), std::string::npos);
 
   // A dry run writes the letters instead; a missing password variable is an error.
-  QlmRun dry = Qlm([&] {
-    auto a = h.MailArgs(1, "tls");
-    a.insert(a.end(), {"--dry-run", (h.dir.path() / "letters").string()});
-    return a;
-  }(), h.dir.path());
+  QlmRun dry = Qlm(
+      [&] {
+        auto a = h.MailArgs(1, "tls");
+        a.insert(a.end(), {"--dry-run", (h.dir.path() / "letters").string()});
+        return a;
+      }(),
+      h.dir.path());
   EXPECT_EQ(dry.status, 0) << dry.err;
   EXPECT_TRUE(fs::exists(h.dir.path() / "letters" / "UA1AAA.eml"));
   auto missing = h.MailArgs(server.port(), "starttls");
@@ -119,22 +136,23 @@ TEST(QlmComms, FetchFromPop3AndFtp) {
   TempDir dir;
   ::setenv("QLM_TEST_FETCH_PASSWORD", "secret", 1);
   testing::Pop3Server pop3;
-  pop3.Deliver("From: ua1aaa@example.test\r\nDate: Mon, 04 Mar 2024 08:00:00 +0000\r\n"
-               "MIME-Version: 1.0\r\nContent-Type: multipart/mixed; boundary=\"b\"\r\n\r\n"
-               "--b\r\nContent-Type: text/plain\r\nContent-Disposition: attachment; "
-               "filename=\"log.cbr\"\r\n\r\nSTART-OF-LOG: 3.0\r\n--b--\r\n");
-  QlmRun mail = Qlm({"fetch", "pop3s://judge@127.0.0.1:" + std::to_string(pop3.tls_port()) + "/",
-                  "--to", (dir.path() / "mail").string(), "--since", "2024-03-02 12:00", "--until",
-                  "2024-03-07", "--password-env", "QLM_TEST_FETCH_PASSWORD", "--ca-file",
-                  pop3.ca_file().string()},
-                 dir.path());
+  pop3.Deliver(
+      "From: ua1aaa@example.test\r\nDate: Mon, 04 Mar 2024 08:00:00 +0000\r\n"
+      "MIME-Version: 1.0\r\nContent-Type: multipart/mixed; boundary=\"b\"\r\n\r\n"
+      "--b\r\nContent-Type: text/plain\r\nContent-Disposition: attachment; "
+      "filename=\"log.cbr\"\r\n\r\nSTART-OF-LOG: 3.0\r\n--b--\r\n");
+  QlmRun mail =
+      Qlm({"fetch", "pop3s://judge@127.0.0.1:" + std::to_string(pop3.tls_port()) + "/", "--to",
+           (dir.path() / "mail").string(), "--since", "2024-03-02 12:00", "--until", "2024-03-07",
+           "--password-env", "QLM_TEST_FETCH_PASSWORD", "--ca-file", pop3.ca_file().string()},
+          dir.path());
   EXPECT_EQ(mail.status, 0) << mail.err;
   EXPECT_TRUE(fs::exists(dir.path() / "mail" / "log.cbr")) << mail.out;
-  QlmRun outside = Qlm({"fetch", "pop3s://judge@127.0.0.1:" + std::to_string(pop3.tls_port()) + "/",
-                     "--to", (dir.path() / "late").string(), "--since", "2024-03-05", "--until",
-                     "2024-03-07", "--password-env", "QLM_TEST_FETCH_PASSWORD", "--ca-file",
-                     pop3.ca_file().string()},
-                    dir.path());
+  QlmRun outside =
+      Qlm({"fetch", "pop3s://judge@127.0.0.1:" + std::to_string(pop3.tls_port()) + "/", "--to",
+           (dir.path() / "late").string(), "--since", "2024-03-05", "--until", "2024-03-07",
+           "--password-env", "QLM_TEST_FETCH_PASSWORD", "--ca-file", pop3.ca_file().string()},
+          dir.path());
   EXPECT_EQ(outside.status, 0) << outside.err;
   EXPECT_TRUE(fs::is_empty(dir.path() / "late"));
 
@@ -143,20 +161,21 @@ TEST(QlmComms, FetchFromPop3AndFtp) {
   Write(ftp.root() / "SO" / "UA2BBB.cbr", "START-OF-LOG: 3.0\r\n");
   std::string url = "ftp://judge@127.0.0.1:" + std::to_string(ftp.port()) + "/";
   QlmRun files = Qlm({"fetch", url, "--to", (dir.path() / "ftp").string(), "--only-new",
-                   "--password-env", "QLM_TEST_FETCH_PASSWORD"},
-                  dir.path());
+                      "--password-env", "QLM_TEST_FETCH_PASSWORD"},
+                     dir.path());
   EXPECT_EQ(files.status, 0) << files.err;
   EXPECT_TRUE(fs::exists(dir.path() / "ftp" / "SO" / "UA2BBB.cbr"));
   EXPECT_NE(files.out.find("Files saved: 2"), std::string::npos) << files.out;
   QlmRun again = Qlm({"fetch", url, "--to", (dir.path() / "ftp").string(), "--only-new",
-                   "--password-env", "QLM_TEST_FETCH_PASSWORD"},
-                  dir.path());
+                      "--password-env", "QLM_TEST_FETCH_PASSWORD"},
+                     dir.path());
   EXPECT_NE(again.out.find("Files saved: 0, already there: 2"), std::string::npos) << again.out;
 
   // A password written into the URL is refused rather than used.
-  QlmRun inline_password = Qlm({"fetch", "ftp://judge:secret@127.0.0.1:" + std::to_string(ftp.port()) + "/",
-                             "--to", (dir.path() / "x").string()},
-                            dir.path());
+  QlmRun inline_password =
+      Qlm({"fetch", "ftp://judge:secret@127.0.0.1:" + std::to_string(ftp.port()) + "/", "--to",
+           (dir.path() / "x").string()},
+          dir.path());
   EXPECT_EQ(inline_password.status, 3);
   EXPECT_NE(inline_password.err.find("--password-env"), std::string::npos);
 }

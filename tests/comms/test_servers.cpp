@@ -189,9 +189,10 @@ std::string MissingPop3() {
 fs::path MakeCertificate(const fs::path& dir) {
   fs::path cert = dir / "cert.pem";
   fs::path key = dir / "key.pem";
-  std::string command = "openssl req -x509 -newkey rsa:2048 -nodes -days 2 -subj /CN=127.0.0.1"
-                        " -addext subjectAltName=IP:127.0.0.1 -keyout '" +
-                        key.string() + "' -out '" + cert.string() + "' >/dev/null 2>&1";
+  std::string command =
+      "openssl req -x509 -newkey rsa:2048 -nodes -days 2 -subj /CN=127.0.0.1"
+      " -addext subjectAltName=IP:127.0.0.1 -keyout '" +
+      key.string() + "' -out '" + cert.string() + "' >/dev/null 2>&1";
   if (Run(command) != 0) throw std::runtime_error("openssl could not make a certificate");
   return cert;
 }
@@ -257,7 +258,9 @@ SmtpServer::SmtpServer(ServerTls tls, std::string login, std::string password) {
   fs::path mail = dir_.path() / "mail";
   fs::create_directories(mail);
   port_ = FreePort();
-  const char* mode = tls == ServerTls::kImplicit ? "implicit" : tls == ServerTls::kStartTls ? "starttls" : "none";
+  const char* mode = tls == ServerTls::kImplicit   ? "implicit"
+                     : tls == ServerTls::kStartTls ? "starttls"
+                                                   : "none";
   process_.Start({kPython, script.string(), std::to_string(port_), mail.string(), mode,
                   cert_.string(), (dir_.path() / "key.pem").string(), login, password},
                  dir_.path() / "smtp.log", {port_});
