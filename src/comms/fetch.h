@@ -52,7 +52,9 @@ struct ReceptionSummary {
   bool cancelled = false;
 };
 
-// "ЗАГРУЗИТЬ" of the mail tab.
+// "ЗАГРУЗИТЬ" of the mail tab. A server that cannot be reached or refuses the login is a
+// journal line and summary.connected false; a reception folder that cannot be made throws
+// core::FileError.
 ReceptionSummary ReceiveMail(const MailReceptionOptions& options, core::Journal& journal,
                              core::Progress& progress, CancelFlag* cancel = nullptr);
 

@@ -48,4 +48,36 @@ void ReceptionSettings::SaveTo(core::IniFile& ini) const {
   ini.WriteString("RX_FTP", "Login", login);
 }
 
+namespace {
+
+std::optional<ServerConnection> ServerFor(Protocol protocol, bool ssl, int method, int port,
+                                          std::string host, std::string login,
+                                          std::string password) {
+  std::optional<Security> security = SecurityFromSettings(protocol, ssl, method, port);
+  if (!security) return std::nullopt;
+  ServerConnection server;
+  server.host = std::move(host);
+  server.port = port;
+  server.security = *security;
+  server.login = std::move(login);
+  server.password = std::move(password);
+  return server;
+}
+
+}  // namespace
+
+std::optional<ServerConnection> SendingServer(const app::ProgramSettings& settings,
+                                              std::string host, std::string login,
+                                              std::string password) {
+  return ServerFor(Protocol::kSmtp, settings.send_ssl, settings.send_metod, settings.send_port,
+                   std::move(host), std::move(login), std::move(password));
+}
+
+std::optional<ServerConnection> ReceivingServer(const app::ProgramSettings& settings,
+                                                std::string host, std::string login,
+                                                std::string password) {
+  return ServerFor(Protocol::kPop3, settings.rec_ssl, settings.rec_metod, settings.rec_port,
+                   std::move(host), std::move(login), std::move(password));
+}
+
 }  // namespace quillmar::comms

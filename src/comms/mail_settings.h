@@ -4,9 +4,12 @@
 // environment variable.
 
 #include <filesystem>
+#include <optional>
 #include <string>
 
+#include "app/settings.h"
 #include "comms/letter.h"
+#include "comms/mail_connection.h"
 #include "core/ini.h"
 
 namespace quillmar::comms {
@@ -32,5 +35,15 @@ struct ReceptionSettings {
   static ReceptionSettings LoadFrom(const core::IniFile& ini, const std::filesystem::path& home);
   void SaveTo(core::IniFile& ini) const;
 };
+
+// The SMTP (SendSSL, SendMetod, SendPort) and POP3 (RecSSL, RecMetod, RecPort) servers as
+// the program settings describe them, with the host, login and password of the window.
+// nullopt when the SSL method is none of the four: the window then says kChooseSslMessage.
+std::optional<ServerConnection> SendingServer(const app::ProgramSettings& settings,
+                                              std::string host, std::string login,
+                                              std::string password);
+std::optional<ServerConnection> ReceivingServer(const app::ProgramSettings& settings,
+                                                std::string host, std::string login,
+                                                std::string password);
 
 }  // namespace quillmar::comms

@@ -144,6 +144,16 @@ TEST(MailSettings, WindowsValuesRoundTripWithoutAnyPassword) {
   EXPECT_EQ(ReceptionSettings::LoadFrom(again, home.path()).ip_url, "ftp.example.test");
   EXPECT_EQ(SendMailSettings::LoadFrom(again).language, LetterLanguage::kEnglish);
   EXPECT_EQ(core::ReadFileBytes(home.path() / "SOption.ini").find("Pass"), std::string::npos);
+
+  app::ProgramSettings settings;  // SMTP 465 over SSL, POP3 995 over SSL, method TLSv1
+  auto smtp = SendingServer(settings, "smtp.example.test", "judge", "pw");
+  ASSERT_TRUE(smtp.has_value());
+  EXPECT_EQ(smtp->security, Security::kImplicitTls);
+  EXPECT_EQ(smtp->port, 465);
+  settings.SetRecSsl(false);
+  EXPECT_EQ(ReceivingServer(settings, "pop.example.test", "judge", "pw")->security, Security::kNone);
+  settings.send_metod = 7;
+  EXPECT_FALSE(SendingServer(settings, "smtp.example.test", "judge", "pw").has_value());
 }
 
 }  // namespace
