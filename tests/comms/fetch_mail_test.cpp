@@ -137,6 +137,12 @@ TEST(MailReception, SavesOnlyFilesOfLettersInsideTheDateWindow) {
     ReceptionSummary second = ReceiveMail(options, again, progress);
     EXPECT_EQ(second.saved.size(), 0u);
     EXPECT_EQ(second.skipped, 3u);
+
+    // Without a reception folder the letters are still retrieved, and nothing is saved.
+    options.folder.clear();
+    ReceptionSummary nowhere = ReceiveMail(options, again, progress);
+    EXPECT_EQ(nowhere.messages, 6u);
+    EXPECT_TRUE(nowhere.saved.empty());
   }
 }
 
