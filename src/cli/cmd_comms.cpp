@@ -146,7 +146,7 @@ void RunMail(const MailOptions& opt) {
   if (!summary.started) throw CommandError("no letter was sent");
   std::cout << "Letters " << (opt.dry_run.empty() ? "sent" : "written") << ": " << summary.sent
             << ", failed: " << summary.failed
-            << ", without an address: " << table.Count() - table.Selected() - summary.sent << '\n';
+            << ", not ticked: " << table.Count() - table.Selected() - summary.sent << '\n';
   if (summary.failed > 0) {
     std::string names;
     for (const comms::MailRecipient& row : table.rows()) {
