@@ -365,6 +365,9 @@ TEST(Mailing, DryRunWritesOneLetterFilePerParticipant) {
   options.subject = "RESULTS CONTEST TEST";
   options.text = "Hello";
   options.ubn_folder = fx.ubn;
+  options.diploma_folder = fx.diplomas;
+  options.diploma_extension = "pdf";  // the first participant's diploma is a .zip: not his
+  Write(fx.diplomas / "UA2BBB.pdf", "%PDF");
   options.dry_run_folder = fx.dir.path() / "letters";
   fs::create_directories(options.dry_run_folder);
   core::Journal journal;
@@ -376,6 +379,10 @@ TEST(Mailing, DryRunWritesOneLetterFilePerParticipant) {
   ASSERT_EQ(first.files.size(), 1u);
   EXPECT_EQ(first.files[0].name, "UA1AAA.UBN");
   EXPECT_TRUE(fs::exists(options.dry_run_folder / "UA2BBB.eml"));
+  EXPECT_TRUE(HasLine(journal,
+                      "Письмо UA1AAA_LOG [first@example.test] записано в файл UA1AAA_LOG.eml (UBN)"));
+  EXPECT_TRUE(HasLine(journal,
+                      "Письмо UA2BBB [second@example.test] записано в файл UA2BBB.eml (Диплом)"));
 }
 
 }  // namespace
