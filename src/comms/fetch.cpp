@@ -18,6 +18,12 @@ constexpr int kMaxFolderDepth = 8;
 
 std::string FolderText(const fs::path& folder) { return folder.string() + "/"; }
 
+void DownloadFailed(const std::string& reason, core::Prompter& prompter,
+                    ReceptionSummary& summary) {
+  ++summary.errors;
+  prompter.Message("Ошибка", "Ошибка скачивания файла: " + reason, core::MessageIcon::kError);
+}
+
 }  // namespace
 
 DateWindow ContestDateWindow(const contest::ContestDates& dates) {
@@ -257,11 +263,11 @@ bool FtpReception::ReceiveFolder(const std::string& remote, const fs::path& loca
           journal.Line("Сохранение: " + FolderText(local) + written.filename().string());
         }
       }
-    } catch (const std::exception& e) {
-      // ConnectionError or core::FileError: this entry is lost, the next one follows.
-      ++summary.errors;
-      prompter.Message("Ошибка", "Ошибка скачивания файла: " + std::string(e.what()),
-                       core::MessageIcon::kError);
+    } catch (const ConnectionError& e) {
+      // This entry is lost; the next one follows.
+      DownloadFailed(e.what(), prompter, summary);
+    } catch (const core::FileError& e) {
+      DownloadFailed(e.what(), prompter, summary);
     }
     if (depth == 0) progress.SetPosition(++position);
     progress.ProcessPending();

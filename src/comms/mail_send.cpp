@@ -30,6 +30,16 @@ std::string OneLine(std::string_view text) {
   return out;
 }
 
+void Failed(MailRecipient& row, const std::string& address, const std::string& reason,
+            core::Journal& journal, MailingSummary& summary) {
+  row.state = SendState::kFailed;
+  row.error = reason;
+  ++summary.failed;
+  journal.Line("Письмо " + row.name + " [" + address +
+               "] не доставлено: Нет соединения с Интернетом или ошибка в введенных данных!");
+  journal.Line("    " + OneLine(reason));
+}
+
 }  // namespace
 
 LetterFiles FilesFor(const MailRecipient& recipient, const MailingOptions& options) {
@@ -128,14 +138,11 @@ MailingSummary SendLetters(MailTable& table, const MailingOptions& options, core
       row.error.clear();
       row.ticked = false;
       ++summary.sent;
-    } catch (const std::exception& e) {
-      // ConnectionError, core::FileError of an attachment or of the dry-run folder.
-      row.state = SendState::kFailed;
-      row.error = e.what();
-      ++summary.failed;
-      journal.Line("Письмо " + row.name + " [" + address +
-                   "] не доставлено: Нет соединения с Интернетом или ошибка в введенных данных!");
-      journal.Line("    " + OneLine(e.what()));
+    } catch (const ConnectionError& e) {
+      Failed(row, address, e.what(), journal, summary);
+    } catch (const core::FileError& e) {
+      // An attachment that cannot be read, or the dry-run folder.
+      Failed(row, address, e.what(), journal, summary);
     }
     progress.SetPosition(maximum - std::min(maximum, table.Selected()));
     // The pause only separates two letters: none after the last one.
