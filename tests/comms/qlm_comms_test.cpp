@@ -156,6 +156,22 @@ TEST(QlmComms, FetchFromPop3AndFtp) {
   EXPECT_EQ(outside.status, 0) << outside.err;
   EXPECT_TRUE(fs::is_empty(dir.path() / "late"));
 
+  // The window of a contest of the program folder: its dates file is missing, so its dates
+  // are the defaults (1 January 2014, reports due within 14 days).
+  pop3.Deliver(
+      "From: old@example.test\r\nDate: Sun, 05 Jan 2014 10:00:00 +0000\r\n"
+      "MIME-Version: 1.0\r\nContent-Type: text/plain\r\n"
+      "Content-Disposition: attachment; filename=\"old.cbr\"\r\n\r\nSTART-OF-LOG: 3.0\r\n");
+  Home h;
+  QlmRun by_contest =
+      Qlm({"fetch", "pop3s://judge@127.0.0.1:" + std::to_string(pop3.tls_port()) + "/", "--to",
+           (dir.path() / "contest").string(), "--contest", "QLM-HF-CUP", "--home", h.home.string(),
+           "--password-env", "QLM_TEST_FETCH_PASSWORD", "--ca-file", pop3.ca_file().string()},
+          dir.path());
+  EXPECT_EQ(by_contest.status, 0) << by_contest.err;
+  EXPECT_TRUE(fs::exists(dir.path() / "contest" / "old.cbr"));
+  EXPECT_FALSE(fs::exists(dir.path() / "contest" / "log.cbr"));
+
   testing::FtpServer ftp(false);
   Write(ftp.root() / "UA1AAA.cbr", "START-OF-LOG: 3.0\r\n");
   Write(ftp.root() / "SO" / "UA2BBB.cbr", "START-OF-LOG: 3.0\r\n");
