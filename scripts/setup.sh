@@ -13,7 +13,7 @@ packages=(
   libpugixml-dev libcurl4-openssl-dev libgmime-3.0-dev pxlib-dev
   qt6-base-dev qt6-base-dev-tools qtkeychain-qt6-dev fonts-dejavu-core
   xvfb xauth
-  python3-aiosmtpd python3-pyftpdlib dovecot-core dovecot-pop3d
+  python3-aiosmtpd python3-pyftpdlib python3-openssl dovecot-core dovecot-pop3d openssl
 )
 
 missing=()

@@ -24,5 +24,6 @@ void AddEdiCommands(CLI::App& app, Context& ctx);       // edi convert
 void AddJudgeCommands(CLI::App& app, Context& ctx);     // judge, claimed
 void AddDiplomaCommands(CLI::App& app, Context& ctx);   // diplomas, diploma-blank
 void AddAwardsCommands(CLI::App& app, Context& ctx);    // ranks, teams
+void AddCommsCommands(CLI::App& app, Context& ctx);     // mail, fetch
 
 }  // namespace quillmar::cli

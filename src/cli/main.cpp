@@ -18,6 +18,7 @@ int main(int argc, char** argv) {
   AddJudgeCommands(app, ctx);
   AddDiplomaCommands(app, ctx);
   AddAwardsCommands(app, ctx);
+  AddCommsCommands(app, ctx);
   try {
     app.parse(argc, argv);
   } catch (const CLI::ParseError& e) {
