@@ -230,6 +230,8 @@ ImportResult ImportContest(const fs::path& home, const fs::path& archive, core::
   } catch (const contest::ConfFormatError&) {
     fail("CONF/" + base + ".conf: Неизвестный CONF формат!");
   }
+  // A container that names no dates file is no contest configuration at all.
+  if (result.name_cfg_file.empty()) fail("CONF/" + base + ".conf: Неизвестный CONF формат!");
   if (result.name_cfg_file != ncf) fail("the container names another dates file than the manifest");
   if (result.contest_cbr.empty() || !PlainName(result.contest_cbr) ||
       result.contest_cbr.find_first_of("[]=;") != std::string::npos) {

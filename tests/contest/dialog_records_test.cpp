@@ -107,11 +107,13 @@ TEST(JudgingFormTest, ColumnMovesKeepEveryNameInExactlyOneList) {
   ASSERT_EQ(s.displayed_columns[1], "Позывной");
 
   // "Добавить - >" / "< - Удалить": to the end of the other list; nothing without a selection.
-  EXPECT_EQ(ShowColumn(s, 0), displayed.size());
+  const auto shown = ShowColumn(s, 0);
+  EXPECT_EQ(shown, displayed.size());
   EXPECT_EQ(s.displayed_columns.back(), "Выпол. разряд");
   EXPECT_EQ(s.available_columns.front(), "Год рождения");
   EXPECT_FALSE(ShowColumn(s, 99));
-  EXPECT_EQ(HideColumn(s, 1), s.available_columns.size() - 1);
+  const auto hidden = HideColumn(s, 1);
+  EXPECT_EQ(hidden, s.available_columns.size() - 1);
   EXPECT_EQ(s.available_columns.back(), "Позывной");
   EXPECT_EQ(s.displayed_columns.size() + s.available_columns.size(), kResultColumnNames.size());
 

@@ -21,6 +21,7 @@
 #include "core/progress.h"
 #include "core/prompter.h"
 #include "core/temp_dir.h"
+#include "core/text.h"
 #include "judging/marks.h"
 #include "workflow/workflow.h"
 
@@ -121,9 +122,17 @@ TEST(DialogsDemoTest, ExportedContestJudgesTheDemoAlikeInAnEmptyProgramFolder) {
   };
   ASSERT_EQ(judge(source, work / "a.json"), 0);
   ASSERT_EQ(judge(target, work / "b.json"), 0);
-  const std::string a = core::ReadFileBytes(work / "a.json");
+  // The journal's timing lines are the only lines that may differ.
+  auto untimed = [](const fs::path& json) {
+    std::string out;
+    for (const std::string& line : core::SplitLines(core::ReadFileBytes(json))) {
+      if (line.find("*** Время операции") == std::string::npos) out += line + "\n";
+    }
+    return out;
+  };
+  const std::string a = untimed(work / "a.json");
   EXPECT_GT(a.size(), 100000u);
-  EXPECT_TRUE(a == core::ReadFileBytes(work / "b.json")) << "the judging documents differ";
+  EXPECT_TRUE(a == untimed(work / "b.json")) << "the judging documents differ";
 
   // A second import asks, qlm answers no and says so; nothing changes.
   const std::string sud = core::ReadFileBytes(target / "CONF" / "QLM_HF_DEMO.sud");
