@@ -78,8 +78,13 @@ std::string SaveDatesForm(const fs::path& home, const DatesForm& form) {
   }
   std::string problem = ValidateDates(form.dates);
   if (!problem.empty()) return problem;
+  // With automatic tours the stored table is the one the saved dates give, even when the
+  // judge changed a date without rebuilding the shown table.
+  core::Table tours = form.dates.auto_tours
+                          ? BuildTourTable(form.dates, form.tour_count, form.tour_minutes)
+                          : form.tours;
   SaveDates(DatesPath(home, form.name_cfg_file), ConfBaseName(form.name_cfg_file), form.dates);
-  SaveTourTable(TourTablePath(home, form.name_cfg_file), form.tours);
+  SaveTourTable(TourTablePath(home, form.name_cfg_file), tours);
   return {};
 }
 
@@ -103,6 +108,14 @@ void ApplySavedDates(const fs::path& home, ContestSetup& setup) {
   setup.tours = std::move(tours);
   setup.derived =
       RefreshDerivedDates(dates_path, ConfBaseName(setup.hint)).value_or(DerivedDates{});
+}
+
+std::string SaveAndApplyDates(const fs::path& home, const DatesForm& form, ContestSetup* chosen) {
+  std::string problem = SaveDatesForm(home, form);
+  if (problem.empty() && chosen && chosen->hint == form.name_cfg_file) {
+    ApplySavedDates(home, *chosen);
+  }
+  return problem;
 }
 
 }  // namespace quillmar::contest

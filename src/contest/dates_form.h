@@ -43,11 +43,17 @@ std::string ValidateDates(const ContestDates& dates);
 void RebuildTours(DatesForm& form);
 
 // "Сохранить": refuses (returns the message of ValidateDates, writes nothing) a value that
-// cannot be right; otherwise writes the dates file and the tour table and returns empty.
+// cannot be right; otherwise writes the dates file and the tour table (with automatic tours
+// the one the dates give) and returns empty.
 std::string SaveDatesForm(const std::filesystem::path& home, const DatesForm& form);
 
 // Re-reads the saved dates and tours into the chosen contest: dates, derived day texts and
 // start minutes, tour table and the dates-file flag. Throws DatesError like choosing does.
 void ApplySavedDates(const std::filesystem::path& home, ContestSetup& setup);
+
+// "Сохранить" as the window does it: saves, and when the form is the chosen contest's (the
+// selector may show another one) applies the dates to it. Returns SaveDatesForm's answer.
+std::string SaveAndApplyDates(const std::filesystem::path& home, const DatesForm& form,
+                              ContestSetup* chosen);
 
 }  // namespace quillmar::contest

@@ -69,9 +69,18 @@ TEST_F(DatesFormTest, EditingWritesNothingUntilSavedAndSavingReachesTheChosenCon
   EXPECT_FALSE(setup.derived.second_day);
   ApplySavedDates(home_.path(), setup);
   EXPECT_TRUE(setup.derived.second_day);
+  // Saved from the window for another contest of the selector, the chosen one stays.
+  ContestSetup other = setup;
+  other.hint = "OTHER.cfg";
+  form.dates.hour2 = 7;
+  EXPECT_EQ(SaveAndApplyDates(home_.path(), form, &other), "");
+  EXPECT_EQ(other.derived.s2, 360);
+  EXPECT_EQ(SaveAndApplyDates(home_.path(), form, &setup), "");
   EXPECT_EQ(setup.derived.day2_text, "6-3-2021");
-  EXPECT_EQ(setup.derived.s2, 360);
+  EXPECT_EQ(setup.derived.s2, 420);
   EXPECT_EQ(setup.tours.RowCount(), 9u);
+  EXPECT_EQ(setup.tours.Cell(5, 1), "06.03.2021 07:00");
+  EXPECT_EQ(LoadTourTable(home_ / "CONF" / "T4.TTT")->Cell(5, 1), "06.03.2021 07:00");
 }
 
 TEST_F(DatesFormTest, ManualToursComeFromTheTourFileAndAMissingFileIsOfferedForCreation) {
