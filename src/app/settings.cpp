@@ -127,10 +127,16 @@ UserInfo UserInfo::Load(const std::filesystem::path& home) {
 }
 
 std::string UserInfo::Validate() const {
-  if (core::Trim(call).empty()) return "Введите свой позывной!";
-  if (core::Trim(name).empty()) return "Введите свое имя!";
-  if (core::Trim(qth).empty()) return "Введите свой QTH!";
-  return {};
+  std::vector<std::string> problems = Problems();
+  return problems.empty() ? std::string() : problems.front();
+}
+
+std::vector<std::string> UserInfo::Problems() const {
+  std::vector<std::string> out;
+  if (core::Trim(call).empty()) out.emplace_back("Введите свой позывной!");
+  if (core::Trim(name).empty()) out.emplace_back("Введите свое имя!");
+  if (core::Trim(qth).empty()) out.emplace_back("Введите свой QTH!");
+  return out;
 }
 
 void UserInfo::Save(const std::filesystem::path& home) const {

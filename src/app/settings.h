@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "core/ini.h"
 
@@ -105,6 +106,9 @@ struct UserInfo {
   // The first missing field's message ("Введите свой позывной!", ...), or empty when the
   // record may be saved.
   std::string Validate() const;
+  // The message of every empty field, in field order (call, name, QTH): the window shows
+  // them all at once instead of one per press of "ОК". Empty when the record may be saved.
+  std::vector<std::string> Problems() const;
   void Save(const std::filesystem::path& home) const;
 };
 

@@ -16,6 +16,7 @@
 #include "contest/subgroups.h"
 #include "core/files.h"
 #include "core/ini.h"
+#include "workflow/contest_archive.h"
 
 namespace quillmar::cli {
 
@@ -208,6 +209,62 @@ void AddConfVerbs(CLI::App& app, Context& ctx) {
   });
 }
 
+// qlm contest export / import: a contest's files as one archive between judges.
+void AddContestArchiveVerbs(CLI::App& cmd) {
+  struct ExportOptions {
+    std::string home, name, file;
+  };
+  auto ex = std::make_shared<ExportOptions>();
+  auto* exp = cmd.add_subcommand("export", "Write a contest's files into one archive");
+  exp->add_option("--home", ex->home, "Program folder");
+  exp->add_option("NAME", ex->name, "Contest_name_cbr or .conf name")->required();
+  exp->add_option("FILE", ex->file, "Archive to write")->required();
+  exp->callback([ex] {
+    fs::path home = ProgramFolder(ex->home);
+    try {
+      workflow::ExportResult r = workflow::ExportContest(home, ex->name, ex->file);
+      for (const auto& m : r.missing) {
+        std::cerr << "qlm: warning: the extra tables name " << m << ", which the folder lacks\n";
+      }
+      for (const auto& e : r.entries) std::cout << e << '\n';
+    } catch (const workflow::ContestArchiveError& e) {
+      throw CommandError(e.what());
+    } catch (const contest::ConfFormatError& e) {
+      throw CommandError(e.path().string() + ": " + e.what());
+    } catch (const core::FileError& e) {
+      throw CommandError(e.what());
+    }
+  });
+
+  struct ImportOptions {
+    std::string home, file;
+    bool yes = false;
+  };
+  auto im = std::make_shared<ImportOptions>();
+  auto* imp = cmd.add_subcommand("import", "Add a contest from an archive to the program folder");
+  imp->add_option("--home", im->home, "Program folder");
+  imp->add_option("FILE", im->file, "Archive to read")->required();
+  imp->add_flag("--yes", im->yes, "Replace a contest that is already there");
+  imp->callback([im] {
+    fs::path home = ProgramFolder(im->home);
+    StderrPrompter prompter(im->yes);
+    try {
+      workflow::ImportResult r = workflow::ImportContest(home, im->file, prompter);
+      if (r.status == workflow::ImportStatus::kDeclined) {
+        throw CommandError("contest " + r.contest_cbr +
+                           " is already in the program folder; nothing imported (--yes replaces it)");
+      }
+      for (const auto& f : r.written) std::cout << f.lexically_relative(home).string() << '\n';
+      std::cerr << "qlm: imported " << r.contest_cbr << " (" << r.written.size() << " files written, "
+                << r.replaced.size() << " replaced)\n";
+    } catch (const workflow::ContestArchiveError& e) {
+      throw CommandError(e.what());
+    } catch (const core::FileError& e) {
+      throw CommandError(e.what());
+    }
+  });
+}
+
 void AddContestVerbs(CLI::App& app) {
   auto* cmd = app.add_subcommand("contest", "Contests of a program folder");
   cmd->require_subcommand(1);
@@ -248,6 +305,8 @@ void AddContestVerbs(CLI::App& app) {
       PrintSetup(std::cout, setup);
     }
   });
+
+  AddContestArchiveVerbs(*cmd);
 }
 
 }  // namespace

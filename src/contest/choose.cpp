@@ -1,6 +1,7 @@
 #include "contest/choose.h"
 
 #include "contest/conf_paths.h"
+#include "contest/dates_form.h"
 #include "contest/subgroups.h"
 
 namespace quillmar::contest {
@@ -12,26 +13,6 @@ namespace {
 int UtcYear(std::chrono::system_clock::time_point now) {
   auto day = std::chrono::floor<std::chrono::days>(now);
   return static_cast<int>(std::chrono::year_month_day{day}.year());
-}
-
-// The dates window's load for the chosen contest: dates from the file, and the tour table
-// built from them or, with automatic tours off, taken from the .TTT file.
-void LoadDatesAndTours(const fs::path& home, ContestSetup& setup) {
-  fs::path dates_path = DatesPath(home, setup.hint);
-  std::error_code ec;
-  setup.dates_file_exists = fs::is_regular_file(dates_path, ec);
-  setup.tours = EmptyTourTable();
-  if (setup.dates_file_exists) {
-    setup.dates = LoadDates(dates_path, ConfBaseName(setup.hint));
-    if (setup.dates.auto_tours) {
-      setup.tours = BuildTourTable(setup.dates, setup.config.Int(ConfKey::kKolwoTurs),
-                                   setup.config.Int(ConfKey::kDlitelTur));
-    } else if (auto table = LoadTourTable(TourTablePath(home, setup.hint))) {
-      setup.tours = std::move(*table);
-    }
-  }
-  setup.derived =
-      RefreshDerivedDates(dates_path, ConfBaseName(setup.hint)).value_or(DerivedDates{});
 }
 
 }  // namespace
@@ -71,7 +52,7 @@ ContestSetup ChooseContest(const fs::path& home, std::string_view name_cfg_file,
   setup.config = LoadContestConfig(file, home);
   setup.caption = "Quillmar - " + setup.config.Text(ConfKey::kContest_name);
 
-  LoadDatesAndTours(home, setup);
+  ApplySavedDates(home, setup);
   const std::string& own_cfg = setup.config.Text(ConfKey::kName_cfg_file);
   setup.dates_check = CheckDates(home, own_cfg, UtcYear(options.now), prompter);
 

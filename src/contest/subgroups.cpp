@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "contest/schema.h"
+#include "contest/subgroup_widths.h"
 
 namespace quillmar::contest {
 
@@ -64,9 +65,7 @@ void StoreSubgroups(core::IniFile& settings, std::string_view contest_cbr,
 }
 
 bool AddSubgroup(core::Table& definitions, const NewSubgroup& entry, core::Prompter& prompter) {
-  bool any = std::any_of(entry.criteria.begin(), entry.criteria.end(),
-                         [](const auto& c) { return c.has_value(); });
-  if (!any) {
+  if (!HasCriterion(entry)) {
     prompter.Message("Ошибка добавления подгруппы", "Выберите хотя бы один параметр!",
                      core::MessageIcon::kError);
     return false;
