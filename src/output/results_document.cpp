@@ -47,6 +47,24 @@ std::string Title(const app::Session& session) {
 
 constexpr DocxText kCentred{DocxAlign::kCenter, false, 0};
 
+double Sum(const std::vector<double>& widths) {
+  double total = 0;
+  for (double w : widths) total += w;
+  return total;
+}
+
+// A table wider than a portrait page's text goes on landscape pages; the writer narrows it
+// further only when even those are too narrow.
+void AddFittedTable(DocxWriter& doc, const std::string& caption, const core::Table& table,
+                    const std::vector<double>& widths) {
+  const double portrait = doc.TextWidth(DocxOrientation::kPortrait);
+  doc.SetOrientation(Sum(widths) > portrait ? DocxOrientation::kLandscape
+                                            : DocxOrientation::kPortrait);
+  doc.AddParagraph(caption, kCentred);
+  doc.AddTable(table, widths);
+  doc.AddParagraph("");
+}
+
 }  // namespace
 
 std::vector<double> ResultDocumentWidths(const std::vector<int>& result_column_map,
@@ -74,13 +92,14 @@ DocxWriter ResultsDocument(const app::Session& session, const app::UserInfo& use
   const std::vector<int> map = ResultColumnMap(session);
   for (const app::ResultTable& table : session.results) {
     if (table.table.DataRowCount() == 0) continue;
-    doc.AddParagraph(table.name, kCentred);
-    doc.AddTable(table.table, ResultDocumentWidths(map, table.table.ColCount(), doc.TextWidth()));
-    doc.AddParagraph("");
+    // The even share of the columns without a width of their own is taken of the portrait
+    // text, so a table's page does not depend on the tables before it.
+    AddFittedTable(doc, table.name, table.table,
+                   ResultDocumentWidths(map, table.table.ColCount(),
+                                        doc.TextWidth(DocxOrientation::kPortrait)));
   }
-  doc.AddParagraph("Станции, не приславшие отчет:", kCentred);
-  doc.AddTable(session.missing_reports, {65, 45, 58, 240});
-  doc.AddParagraph("");
+  AddFittedTable(doc, "Станции, не приславшие отчет:", session.missing_reports,
+                 {65, 45, 58, 240});
   if (!session.extra_info.empty()) {
     doc.AddParagraph("Дополнительная информация:");
     for (const std::string& line : core::SplitLines(session.extra_info)) doc.AddParagraph(line);
