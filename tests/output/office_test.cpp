@@ -4,6 +4,7 @@
 
 #include "app/result_columns.h"
 #include "core/files.h"
+#include "core/temp_dir.h"
 #include "output/judged_contest.h"
 #include "output/missing_reports_text.h"
 #include "output/results_document.h"
@@ -94,6 +95,33 @@ TEST(Workbooks, ResultsWorkbookHasASheetPerTableHeadingFirst) {
   EXPECT_EQ(lines[1], "Файл результатов " + chosen.string() + ".xls успешно сохранён!");
   EXPECT_TRUE(lines[2].starts_with("*** Время операции - Сохранение результатов в EXCEL файл: "));
   EXPECT_EQ(lines[3], core::SeparatorLine());
+}
+
+TEST(Workbooks, ColumnsFitTheirTextsUnderAFrozenFilteredHeading) {
+  core::test::TempDir temp;
+  fs::path file = temp.path() / "layout.xlsx";
+  XlsxWriter writer(file);
+  writer.AddSheet("S", MakeTable({{"Позывной", "Ф.И.О.", "Замечание", ""},
+                                  {"R1A", "Петров Пётр Петрович", std::string(200, 'x'), ""},
+                                  {"RA3ABC/P", "Иванов\nИван Иванович Иванов", "", ""}}));
+  writer.AddSheet("Пустой", core::Table());
+  writer.Close();
+  std::string sheet = Part(file, "xl/worksheets/sheet1.xml");
+  // Characters of the longest line (a Cyrillic letter counts as one) plus three for the
+  // filter button; a long remark is capped, an empty column keeps a narrow width.
+  EXPECT_TRUE(Contains(sheet, "<col min=\"1\" max=\"1\" width=\"11.7109375\""));
+  EXPECT_TRUE(Contains(sheet, "<col min=\"2\" max=\"2\" width=\"23.7109375\""));
+  EXPECT_TRUE(Contains(sheet, "<col min=\"3\" max=\"3\" width=\"60.7109375\""));
+  EXPECT_TRUE(Contains(sheet, "<col min=\"4\" max=\"4\" width=\"6.7109375\""));
+  EXPECT_TRUE(Contains(sheet, "<pane ySplit=\"1\" topLeftCell=\"A2\" activePane=\"bottomLeft\" "
+                              "state=\"frozen\"/>"));
+  EXPECT_TRUE(Contains(sheet, "<autoFilter ref=\"A1:D3\"/>"));
+  // The texts themselves are untouched.
+  EXPECT_TRUE(Contains(sheet, Cell("B2", "Петров Пётр Петрович")));
+  // An empty sheet gets neither pane nor filter.
+  std::string empty = Part(file, "xl/worksheets/sheet2.xml");
+  EXPECT_FALSE(Contains(empty, "<pane"));
+  EXPECT_FALSE(Contains(empty, "<autoFilter"));
 }
 
 TEST(Workbooks, UbnWorkbookNamesSheetsByCallAndRewritesDates) {
