@@ -281,6 +281,8 @@ TEST(ResultsDocument, EveryTableFitsBetweenTheMarginsOfItsPage) {
   EXPECT_EQ(tables[0], (std::pair<long, long>{10800, 16838}));
   EXPECT_EQ(tables[2], (std::pair<long, long>{8160, 11906}));
   for (const auto& [width, page] : tables) EXPECT_LE(width, text_width(page));
+  // The title shares the first table's landscape page: no section ends before that table.
+  EXPECT_GT(doc.find("<w:sectPr>"), doc.find("<w:tbl>"));
   EXPECT_TRUE(Contains(doc, "w:h=\"11906\" w:orient=\"landscape\"/>"));
   EXPECT_TRUE(doc.ends_with("w:h=\"16838\"/><w:pgMar w:top=\"1000\" w:right=\"851\" "
                             "w:bottom=\"1134\" w:left=\"1000\" w:header=\"708\" "
