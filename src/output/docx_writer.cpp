@@ -102,8 +102,7 @@ void DocxWriter::SetOrientation(DocxOrientation orientation) {
 std::string DocxWriter::SectionXml() const {
   const bool landscape = orientation_ == DocxOrientation::kLandscape;
   std::string out = "<w:sectPr><w:pgSz w:w=\"" +
-                    std::to_string(Twips(landscape ? kPageHeightPt : kPageWidthPt)) +
-                    "\" w:h=\"" +
+                    std::to_string(Twips(landscape ? kPageHeightPt : kPageWidthPt)) + "\" w:h=\"" +
                     std::to_string(Twips(landscape ? kPageWidthPt : kPageHeightPt)) + "\"";
   if (landscape) out += " w:orient=\"landscape\"";
   out += "/><w:pgMar w:top=\"" + std::to_string(Twips(top_margin_pt_)) + "\" w:right=\"" +

@@ -108,8 +108,7 @@ DocxWriter ResultsDocument(const app::Session& session, const app::UserInfo& use
     if (table.table.DataRowCount() == 0) continue;
     AddFittedTable(doc, table.name, table.table, widths(table.table));
   }
-  AddFittedTable(doc, "Станции, не приславшие отчет:", session.missing_reports,
-                 {65, 45, 58, 240});
+  AddFittedTable(doc, "Станции, не приславшие отчет:", session.missing_reports, {65, 45, 58, 240});
   if (!session.extra_info.empty()) {
     doc.AddParagraph("Дополнительная информация:");
     for (const std::string& line : core::SplitLines(session.extra_info)) doc.AddParagraph(line);

@@ -115,9 +115,8 @@ std::size_t RemoveOldTransfers(const fs::path& folder, std::chrono::hours max_ag
 TransferResult TransferResults(const app::Session& session, Launcher& launcher,
                                core::Journal& journal, core::Progress* progress,
                                const fs::path& folder) {
-  return Transfer(launcher, journal, progress, folder, "results",
-                  "Передача результатов в Excel", true, session.results.size(),
-                  [&](XlsxWriter& writer, core::Progress* gauge) {
+  return Transfer(launcher, journal, progress, folder, "results", "Передача результатов в Excel",
+                  true, session.results.size(), [&](XlsxWriter& writer, core::Progress* gauge) {
                     for (std::size_t k = 0; k < session.results.size(); ++k) {
                       writer.AddSheet(session.results[k].name, session.results[k].table);
                       ShowSheet(gauge, k);
@@ -125,9 +124,8 @@ TransferResult TransferResults(const app::Session& session, Launcher& launcher,
                   });
 }
 
-TransferResult TransferUbn(const app::Session& session, Launcher& launcher,
-                           core::Journal& journal, core::Progress* progress,
-                           const fs::path& folder) {
+TransferResult TransferUbn(const app::Session& session, Launcher& launcher, core::Journal& journal,
+                           core::Progress* progress, const fs::path& folder) {
   return Transfer(launcher, journal, progress, folder, "ubn", "Передача UBN в Excel", false,
                   session.reports.size(), [&](XlsxWriter& writer, core::Progress* gauge) {
                     for (std::size_t k = 0; k < session.reports.size(); ++k) {

@@ -41,8 +41,7 @@ struct TransferResult {
 TransferResult TransferResults(const app::Session& session, Launcher& launcher,
                                core::Journal& journal, core::Progress* progress,
                                const std::filesystem::path& folder);
-TransferResult TransferUbn(const app::Session& session, Launcher& launcher,
-                           core::Journal& journal, core::Progress* progress,
-                           const std::filesystem::path& folder);
+TransferResult TransferUbn(const app::Session& session, Launcher& launcher, core::Journal& journal,
+                           core::Progress* progress, const std::filesystem::path& folder);
 
 }  // namespace quillmar::output

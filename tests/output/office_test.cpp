@@ -113,8 +113,9 @@ TEST(Workbooks, ColumnsFitTheirTextsUnderAFrozenFilteredHeading) {
   EXPECT_TRUE(Contains(sheet, "<col min=\"2\" max=\"2\" width=\"23.7109375\""));
   EXPECT_TRUE(Contains(sheet, "<col min=\"3\" max=\"3\" width=\"60.7109375\""));
   EXPECT_TRUE(Contains(sheet, "<col min=\"4\" max=\"4\" width=\"6.7109375\""));
-  EXPECT_TRUE(Contains(sheet, "<pane ySplit=\"1\" topLeftCell=\"A2\" activePane=\"bottomLeft\" "
-                              "state=\"frozen\"/>"));
+  EXPECT_TRUE(Contains(sheet,
+                       "<pane ySplit=\"1\" topLeftCell=\"A2\" activePane=\"bottomLeft\" "
+                       "state=\"frozen\"/>"));
   EXPECT_TRUE(Contains(sheet, "<autoFilter ref=\"A1:D3\"/>"));
   // The texts themselves are untouched.
   EXPECT_TRUE(Contains(sheet, Cell("B2", "Петров Пётр Петрович")));
@@ -284,9 +285,10 @@ TEST(ResultsDocument, EveryTableFitsBetweenTheMarginsOfItsPage) {
   // The title shares the first table's landscape page: no section ends before that table.
   EXPECT_GT(doc.find("<w:sectPr>"), doc.find("<w:tbl>"));
   EXPECT_TRUE(Contains(doc, "w:h=\"11906\" w:orient=\"landscape\"/>"));
-  EXPECT_TRUE(doc.ends_with("w:h=\"16838\"/><w:pgMar w:top=\"1000\" w:right=\"851\" "
-                            "w:bottom=\"1134\" w:left=\"1000\" w:header=\"708\" "
-                            "w:footer=\"708\" w:gutter=\"0\"/></w:sectPr></w:body></w:document>"));
+  EXPECT_TRUE(
+      doc.ends_with("w:h=\"16838\"/><w:pgMar w:top=\"1000\" w:right=\"851\" "
+                    "w:bottom=\"1134\" w:left=\"1000\" w:header=\"708\" "
+                    "w:footer=\"708\" w:gutter=\"0\"/></w:sectPr></w:body></w:document>"));
 
   // A table too wide even for a landscape page is narrowed in proportion.
   DocxWriter writer;
