@@ -85,7 +85,33 @@ void DocxWriter::SetMargins(double left_pt, double top_pt) {
   top_margin_pt_ = top_pt;
 }
 
-double DocxWriter::TextWidth() const { return kPageWidthPt - left_margin_pt_ - kRightMarginPt; }
+double DocxWriter::TextWidth() const { return TextWidth(orientation_); }
+
+double DocxWriter::TextWidth(DocxOrientation orientation) const {
+  double page = orientation == DocxOrientation::kLandscape ? kPageHeightPt : kPageWidthPt;
+  return page - left_margin_pt_ - kRightMarginPt;
+}
+
+void DocxWriter::SetOrientation(DocxOrientation orientation) {
+  if (orientation == orientation_) return;
+  // A section's properties close it from inside its last paragraph.
+  if (!body_.empty()) body_ += "<w:p><w:pPr>" + SectionXml() + "</w:pPr></w:p>";
+  orientation_ = orientation;
+}
+
+std::string DocxWriter::SectionXml() const {
+  const bool landscape = orientation_ == DocxOrientation::kLandscape;
+  std::string out = "<w:sectPr><w:pgSz w:w=\"" +
+                    std::to_string(Twips(landscape ? kPageHeightPt : kPageWidthPt)) + "\" w:h=\"" +
+                    std::to_string(Twips(landscape ? kPageWidthPt : kPageHeightPt)) + "\"";
+  if (landscape) out += " w:orient=\"landscape\"";
+  out += "/><w:pgMar w:top=\"" + std::to_string(Twips(top_margin_pt_)) + "\" w:right=\"" +
+         std::to_string(Twips(kRightMarginPt)) + "\" w:bottom=\"" +
+         std::to_string(Twips(kBottomMarginPt)) + "\" w:left=\"" +
+         std::to_string(Twips(left_margin_pt_)) +
+         "\" w:header=\"708\" w:footer=\"708\" w:gutter=\"0\"/></w:sectPr>";
+  return out;
+}
 
 void DocxWriter::AddParagraph(std::string_view text, const DocxText& format) {
   body_ += Paragraph(text, format);
@@ -94,10 +120,16 @@ void DocxWriter::AddParagraph(std::string_view text, const DocxText& format) {
 void DocxWriter::AddTable(const core::Table& table, const std::vector<double>& widths_pt) {
   const std::size_t cols = table.ColCount();
   if (cols == 0 || table.RowCount() == 0) return;
-  std::vector<long> twips(cols);
+  std::vector<double> points(cols);
+  double total = 0;
   for (std::size_t c = 0; c < cols; ++c) {
-    twips[c] = Twips(c < widths_pt.size() ? widths_pt[c] : TextWidth() / static_cast<double>(cols));
+    points[c] = c < widths_pt.size() ? widths_pt[c] : TextWidth() / static_cast<double>(cols);
+    total += points[c];
   }
+  // A fixed-layout table wider than the text runs off the page and cuts its last columns.
+  const double scale = total > TextWidth() ? TextWidth() / total : 1;
+  std::vector<long> twips(cols);
+  for (std::size_t c = 0; c < cols; ++c) twips[c] = Twips(points[c] * scale);
   std::string out = "<w:tbl><w:tblPr><w:tblW w:w=\"0\" w:type=\"auto\"/><w:tblBorders>";
   for (std::string_view side : {"top", "left", "bottom", "right", "insideH", "insideV"}) {
     out += Border(side);
@@ -122,13 +154,7 @@ std::string DocxWriter::DocumentXml() const {
   out += body_;
   // A body ends with a paragraph, also after a table.
   if (body_.size() < 6 || body_.compare(body_.size() - 6, 6, "</w:p>") != 0) out += "<w:p/>";
-  out += "<w:sectPr><w:pgSz w:w=\"" + std::to_string(Twips(kPageWidthPt)) + "\" w:h=\"" +
-         std::to_string(Twips(kPageHeightPt)) + "\"/><w:pgMar w:top=\"" +
-         std::to_string(Twips(top_margin_pt_)) + "\" w:right=\"" +
-         std::to_string(Twips(kRightMarginPt)) + "\" w:bottom=\"" +
-         std::to_string(Twips(kBottomMarginPt)) + "\" w:left=\"" +
-         std::to_string(Twips(left_margin_pt_)) +
-         "\" w:header=\"708\" w:footer=\"708\" w:gutter=\"0\"/></w:sectPr>";
+  out += SectionXml();
   return out + "</w:body></w:document>";
 }
 

@@ -159,6 +159,13 @@ HtmlPage StatisticsPage(const app::Session& session, const app::UserInfo& user) 
 
 fs::path StatisticsPageFile(const fs::path& chosen) { return WithHtml(chosen); }
 
+CommandResult WriteStatisticsPage(const app::Session& session, const app::UserInfo& user,
+                                  const fs::path& chosen) {
+  fs::path file = StatisticsPageFile(chosen);
+  StatisticsPage(session, user).Write(file);
+  return {{file}, 0};
+}
+
 HtmlPage ClaimedPage(std::string_view contest_name, const std::vector<app::ResultTable>& tables) {
   HtmlPage page("Заявленные результаты соревнований: " + std::string(contest_name));
   for (const app::ResultTable& table : tables) {
@@ -170,5 +177,13 @@ HtmlPage ClaimedPage(std::string_view contest_name, const std::vector<app::Resul
 }
 
 fs::path ClaimedPageFile(const fs::path& chosen) { return WithHtml(chosen); }
+
+CommandResult WriteClaimedPage(std::string_view contest_name,
+                               const std::vector<app::ResultTable>& tables,
+                               const fs::path& chosen) {
+  fs::path file = ClaimedPageFile(chosen);
+  ClaimedPage(contest_name, tables).Write(file);
+  return {{file}, 0};
+}
 
 }  // namespace quillmar::output

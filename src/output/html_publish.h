@@ -48,11 +48,18 @@ bool WriteCommonPage(const app::Session& session, const app::UserInfo& user,
 HtmlPage StatisticsPage(const app::Session& session, const app::UserInfo& user);
 // Always the chosen name + ".html".
 std::filesystem::path StatisticsPageFile(const std::filesystem::path& chosen);
+// Writes the statistics page, replacing an existing file without a question.
+CommandResult WriteStatisticsPage(const app::Session& session, const app::UserInfo& user,
+                                  const std::filesystem::path& chosen);
 
 // "Сохранить как Web-страницу" of the claimed results: every claimed table in tab order,
 // empty ones included.
 HtmlPage ClaimedPage(std::string_view contest_name, const std::vector<app::ResultTable>& tables);
 // Always the chosen name + ".html".
 std::filesystem::path ClaimedPageFile(const std::filesystem::path& chosen);
+// Writes the claimed-results page, replacing an existing file without a question.
+CommandResult WriteClaimedPage(std::string_view contest_name,
+                               const std::vector<app::ResultTable>& tables,
+                               const std::filesystem::path& chosen);
 
 }  // namespace quillmar::output

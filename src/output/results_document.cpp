@@ -47,6 +47,27 @@ std::string Title(const app::Session& session) {
 
 constexpr DocxText kCentred{DocxAlign::kCenter, false, 0};
 
+double Sum(const std::vector<double>& widths) {
+  double total = 0;
+  for (double w : widths) total += w;
+  return total;
+}
+
+// A table wider than a portrait page's text goes on landscape pages; the writer narrows it
+// further only when even those are too narrow.
+DocxOrientation PageFor(const DocxWriter& doc, const std::vector<double>& widths) {
+  return Sum(widths) > doc.TextWidth(DocxOrientation::kPortrait) ? DocxOrientation::kLandscape
+                                                                 : DocxOrientation::kPortrait;
+}
+
+void AddFittedTable(DocxWriter& doc, const std::string& caption, const core::Table& table,
+                    const std::vector<double>& widths) {
+  doc.SetOrientation(PageFor(doc, widths));
+  doc.AddParagraph(caption, kCentred);
+  doc.AddTable(table, widths);
+  doc.AddParagraph("");
+}
+
 }  // namespace
 
 std::vector<double> ResultDocumentWidths(const std::vector<int>& result_column_map,
@@ -68,19 +89,26 @@ DocxWriter ResultsDocument(const app::Session& session, const app::UserInfo& use
                      "Quillmar (Zelkor)", "Создано с помощью судейской программы Quillmar"});
   doc.SetFont("Times New Roman", kTextSizePt);
   doc.SetMargins(kMarginPt, kMarginPt);
+  const std::vector<int> map = ResultColumnMap(session);
+  // The even share of the columns without a width of their own is taken of the portrait
+  // text, so a table's page does not depend on the tables before it.
+  auto widths = [&](const core::Table& table) {
+    return ResultDocumentWidths(map, table.ColCount(), doc.TextWidth(DocxOrientation::kPortrait));
+  };
+  // The title shares the first table's page rather than standing alone on one of its own.
+  for (const app::ResultTable& table : session.results) {
+    if (table.table.DataRowCount() == 0) continue;
+    doc.SetOrientation(PageFor(doc, widths(table.table)));
+    break;
+  }
   // The title and the captions are centred, the rest left-aligned: the alignment the
   // document is written with, each paragraph keeping its own.
   doc.AddParagraph(Title(session), {DocxAlign::kCenter, true, kTitleSizePt});
-  const std::vector<int> map = ResultColumnMap(session);
   for (const app::ResultTable& table : session.results) {
     if (table.table.DataRowCount() == 0) continue;
-    doc.AddParagraph(table.name, kCentred);
-    doc.AddTable(table.table, ResultDocumentWidths(map, table.table.ColCount(), doc.TextWidth()));
-    doc.AddParagraph("");
+    AddFittedTable(doc, table.name, table.table, widths(table.table));
   }
-  doc.AddParagraph("Станции, не приславшие отчет:", kCentred);
-  doc.AddTable(session.missing_reports, {65, 45, 58, 240});
-  doc.AddParagraph("");
+  AddFittedTable(doc, "Станции, не приславшие отчет:", session.missing_reports, {65, 45, 58, 240});
   if (!session.extra_info.empty()) {
     doc.AddParagraph("Дополнительная информация:");
     for (const std::string& line : core::SplitLines(session.extra_info)) doc.AddParagraph(line);

@@ -80,20 +80,21 @@ CommandResult WriteResultsWorkbook(const app::Session& session, const fs::path& 
   });
 }
 
+void AddUbnSheet(XlsxWriter& writer, const app::Session& session, std::size_t i) {
+  auto rewrite_dates = [](std::size_t row, std::size_t col, std::string_view text) {
+    return row > 0 && col == kDateColumn ? WorkbookDate(text) : std::string(text);
+  };
+  const app::Report& report = *session.reports[i];
+  const std::string& call = i < session.participants.size() ? session.participants[i] : report.call;
+  writer.AddSheet(call, report.unconfirmed, rewrite_dates);
+}
+
 CommandResult WriteUbnWorkbook(const app::Session& session, const fs::path& chosen,
                                core::Journal& journal) {
   journal.Separator();
   fs::path file = WorkbookFile(chosen);
   XlsxWriter writer(file);
-  auto rewrite_dates = [](std::size_t row, std::size_t col, std::string_view text) {
-    return row > 0 && col == kDateColumn ? WorkbookDate(text) : std::string(text);
-  };
-  for (std::size_t i = 0; i < session.reports.size(); ++i) {
-    const app::Report& report = *session.reports[i];
-    const std::string& call =
-        i < session.participants.size() ? session.participants[i] : report.call;
-    writer.AddSheet(call, report.unconfirmed, rewrite_dates);
-  }
+  for (std::size_t i = 0; i < session.reports.size(); ++i) AddUbnSheet(writer, session, i);
   return Finish(writer, file, journal, "Файл UBN " + chosen.string() + " успешно сохранён!");
 }
 

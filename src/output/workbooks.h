@@ -21,6 +21,10 @@ std::filesystem::path WorkbookFile(const std::filesystem::path& chosen);
 // YYYY-MM-DD as DD.MM.YYYY: characters 9-10, 6-7 and 1-4 of the text.
 std::string WorkbookDate(std::string_view iso_date);
 
+class XlsxWriter;
+// The sheet of participant i's unconfirmed QSOs: named after the call, dates as DD.MM.YYYY.
+void AddUbnSheet(XlsxWriter& writer, const app::Session& session, std::size_t i);
+
 // Each throws core::FileError when the file cannot be written; no success line is then
 // journalled (the timing and closing lines are) and nothing outside the chosen file is
 // touched.

@@ -19,6 +19,21 @@ namespace {
 constexpr std::size_t kSheetNameMax = 31;
 // The longest text a spreadsheet cell holds.
 constexpr std::size_t kCellTextMax = 32767;
+// Column widths in characters: the longest line of a column plus a margin for the filter
+// button of the heading, and a cap so one long remark does not push the others off screen.
+constexpr double kColumnMargin = 3;
+constexpr double kColumnWidthMin = 6;
+constexpr double kColumnWidthMax = 60;
+
+std::size_t LongestLine(std::string_view text) {
+  std::size_t longest = 0;
+  while (true) {
+    std::size_t end = text.find('\n');
+    longest = std::max(longest, core::CharLength(text.substr(0, end)));
+    if (end == std::string_view::npos) return longest;
+    text.remove_prefix(end + 1);
+  }
+}
 
 bool IsForbidden(char c) {
   return c == '[' || c == ']' || c == ':' || c == '*' || c == '?' || c == '/' || c == '\\';
@@ -38,6 +53,21 @@ std::string CellValue(std::string_view text) {
 }
 
 std::string LibraryError(lxw_error error) { return lxw_strerror(error); }
+
+// Columns as wide as their texts, the heading row kept in view and a filter on it, so that
+// a reader who opens the workbook sees whole names and regions and can sort at once.
+void ShapeSheet(lxw_worksheet* sheet, const std::vector<std::size_t>& longest, std::size_t rows) {
+  for (std::size_t c = 0; c < longest.size(); ++c) {
+    double width = std::clamp(static_cast<double>(longest[c]) + kColumnMargin, kColumnWidthMin,
+                              kColumnWidthMax);
+    auto col = static_cast<lxw_col_t>(c);
+    worksheet_set_column(sheet, col, col, width, nullptr);
+  }
+  if (rows == 0 || longest.empty()) return;
+  worksheet_freeze_panes(sheet, 1, 0);
+  worksheet_autofilter(sheet, 0, 0, static_cast<lxw_row_t>(rows - 1),
+                       static_cast<lxw_col_t>(longest.size() - 1));
+}
 
 }  // namespace
 
@@ -90,16 +120,19 @@ std::string XlsxWriter::AddSheet(std::string_view name, const core::Table& table
   names_.push_back(sheet_name);
   const std::size_t rows = std::min<std::size_t>(table.RowCount(), LXW_ROW_MAX);
   const std::size_t cols = std::min<std::size_t>(table.ColCount(), LXW_COL_MAX);
+  std::vector<std::size_t> longest(cols, 0);
   for (std::size_t r = 0; r < rows; ++r) {
     for (std::size_t c = 0; c < cols; ++c) {
       std::string text = cell_text ? cell_text(r, c, table.Cell(r, c)) : table.CellText(r, c);
       if (text.empty()) continue;
+      longest[c] = std::max(longest[c], LongestLine(text));
       lxw_error error =
           worksheet_write_string(sheet, static_cast<lxw_row_t>(r), static_cast<lxw_col_t>(c),
                                  CellValue(text).c_str(), nullptr);
       if (error != LXW_NO_ERROR) throw core::FileError(file_, LibraryError(error));
     }
   }
+  ShapeSheet(sheet, longest, rows);
   return sheet_name;
 }
 

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "core/codepage.h"
 #include "output/html_page.h"
 #include "output/html_publish.h"
@@ -107,6 +109,34 @@ TEST(HtmlPages, CommonPageAsksBeforeReplacingAFile) {
   core::RecordingPrompter yes(true);
   EXPECT_TRUE(WriteCommonPage(contest.session(), contest.user(), chosen, &yes));
   EXPECT_NE(core::test::GetBytes(CommonPageFile(chosen)), "old");
+}
+
+TEST(HtmlPages, StatisticsAndClaimedCommandsWriteTheirPagesWithTheirNames) {
+  JudgedContest contest;
+  const std::vector<app::ResultTable> claimed = contest.ClaimedTables();
+  struct Case {
+    const char* chosen;
+    std::function<CommandResult(const fs::path&)> write;
+    std::string expected;
+    const char* file;
+  };
+  const Case cases[] = {
+      {"Итоги.html",
+       [&](const fs::path& chosen) {
+         return WriteStatisticsPage(contest.session(), contest.user(), chosen);
+       },
+       StatisticsPage(contest.session(), contest.user()).Bytes(), "Итоги.html.html"},
+      {"claimed",
+       [&](const fs::path& chosen) { return WriteClaimedPage("Кубок Теста", claimed, chosen); },
+       ClaimedPage("Кубок Теста", claimed).Bytes(), "claimed.html"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.file);
+    core::test::PutBytes(contest.dir() / c.file, "old");  // replaced without a question
+    CommandResult result = c.write(contest.dir() / c.chosen);
+    ASSERT_EQ(result.files, std::vector<fs::path>{contest.dir() / c.file});
+    EXPECT_EQ(core::test::GetBytes(result.files[0]), c.expected);
+  }
 }
 
 TEST(HtmlPages, StatisticsPageHoldsTheTablesWithRows) {

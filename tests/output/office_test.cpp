@@ -4,6 +4,7 @@
 
 #include "app/result_columns.h"
 #include "core/files.h"
+#include "core/temp_dir.h"
 #include "output/judged_contest.h"
 #include "output/missing_reports_text.h"
 #include "output/results_document.h"
@@ -94,6 +95,34 @@ TEST(Workbooks, ResultsWorkbookHasASheetPerTableHeadingFirst) {
   EXPECT_EQ(lines[1], "Файл результатов " + chosen.string() + ".xls успешно сохранён!");
   EXPECT_TRUE(lines[2].starts_with("*** Время операции - Сохранение результатов в EXCEL файл: "));
   EXPECT_EQ(lines[3], core::SeparatorLine());
+}
+
+TEST(Workbooks, ColumnsFitTheirTextsUnderAFrozenFilteredHeading) {
+  core::test::TempDir temp;
+  fs::path file = temp.path() / "layout.xlsx";
+  XlsxWriter writer(file);
+  writer.AddSheet("S", MakeTable({{"Позывной", "Ф.И.О.", "Замечание", ""},
+                                  {"R1A", "Петров Пётр Петрович", std::string(200, 'x'), ""},
+                                  {"RA3ABC/P", "Иванов\nИван Иванович Иванов", "", ""}}));
+  writer.AddSheet("Пустой", core::Table());
+  writer.Close();
+  std::string sheet = Part(file, "xl/worksheets/sheet1.xml");
+  // Characters of the longest line (a Cyrillic letter counts as one) plus three for the
+  // filter button; a long remark is capped, an empty column keeps a narrow width.
+  EXPECT_TRUE(Contains(sheet, "<col min=\"1\" max=\"1\" width=\"11.7109375\""));
+  EXPECT_TRUE(Contains(sheet, "<col min=\"2\" max=\"2\" width=\"23.7109375\""));
+  EXPECT_TRUE(Contains(sheet, "<col min=\"3\" max=\"3\" width=\"60.7109375\""));
+  EXPECT_TRUE(Contains(sheet, "<col min=\"4\" max=\"4\" width=\"6.7109375\""));
+  EXPECT_TRUE(Contains(sheet,
+                       "<pane ySplit=\"1\" topLeftCell=\"A2\" activePane=\"bottomLeft\" "
+                       "state=\"frozen\"/>"));
+  EXPECT_TRUE(Contains(sheet, "<autoFilter ref=\"A1:D3\"/>"));
+  // The texts themselves are untouched.
+  EXPECT_TRUE(Contains(sheet, Cell("B2", "Петров Пётр Петрович")));
+  // An empty sheet gets neither pane nor filter.
+  std::string empty = Part(file, "xl/worksheets/sheet2.xml");
+  EXPECT_FALSE(Contains(empty, "<pane"));
+  EXPECT_FALSE(Contains(empty, "<autoFilter"));
 }
 
 TEST(Workbooks, UbnWorkbookNamesSheetsByCallAndRewritesDates) {
@@ -222,6 +251,55 @@ TEST(ResultsDocument, HoldsTitleTablesNotesAndProperties) {
   EXPECT_EQ(journal.Lines()[1], "Файл результатов " + chosen.string() + ".doc успешно сохранён!");
   EXPECT_TRUE(
       journal.Lines()[3].starts_with("*** Время операции - Сохранение результатов в WORD файл: "));
+}
+
+// Each table's grid width (twips) with the page width of the section it stands in.
+std::vector<std::pair<long, long>> TablesAndPages(const std::string& doc) {
+  std::vector<std::pair<long, long>> out;
+  std::size_t at = 0;
+  while ((at = doc.find("<w:tblGrid>", at)) != std::string::npos) {
+    std::size_t end = doc.find("</w:tblGrid>", at);
+    long total = 0;
+    for (std::size_t col = doc.find("w:w=\"", at); col < end; col = doc.find("w:w=\"", col + 1)) {
+      total += std::stol(doc.substr(col + 5));
+    }
+    std::size_t page = doc.find("<w:pgSz w:w=\"", end);
+    out.emplace_back(total, page == std::string::npos ? 0 : std::stol(doc.substr(page + 13)));
+    at = end;
+  }
+  return out;
+}
+
+TEST(ResultsDocument, EveryTableFitsBetweenTheMarginsOfItsPage) {
+  // A4 in twips, less the left (50 pt) and right (42.55 pt) margins.
+  auto text_width = [](long page) { return page - 1000 - 851; };
+  JudgedContest contest;
+  std::string doc = ResultsDocument(contest.session(), contest.user()).DocumentXml();
+  std::vector<std::pair<long, long>> tables = TablesAndPages(doc);
+  ASSERT_EQ(tables.size(), 3u);  // SO-MIX, SWL, the missing reports
+  // The result tables (540 pt of columns) are too wide for a portrait page and get a
+  // landscape one at their own widths; the missing reports go back to portrait.
+  EXPECT_EQ(tables[0], (std::pair<long, long>{10800, 16838}));
+  EXPECT_EQ(tables[2], (std::pair<long, long>{8160, 11906}));
+  for (const auto& [width, page] : tables) EXPECT_LE(width, text_width(page));
+  // The title shares the first table's landscape page: no section ends before that table.
+  EXPECT_GT(doc.find("<w:sectPr>"), doc.find("<w:tbl>"));
+  EXPECT_TRUE(Contains(doc, "w:h=\"11906\" w:orient=\"landscape\"/>"));
+  EXPECT_TRUE(
+      doc.ends_with("w:h=\"16838\"/><w:pgMar w:top=\"1000\" w:right=\"851\" "
+                    "w:bottom=\"1134\" w:left=\"1000\" w:header=\"708\" "
+                    "w:footer=\"708\" w:gutter=\"0\"/></w:sectPr></w:body></w:document>"));
+
+  // A table too wide even for a landscape page is narrowed in proportion.
+  DocxWriter writer;
+  writer.SetMargins(50, 50);
+  writer.SetOrientation(DocxOrientation::kLandscape);
+  core::Table wide = MakeTable({std::vector<std::string>(20, "Ф.И.О.")});
+  writer.AddTable(wide, std::vector<double>(20, 90));
+  tables = TablesAndPages(writer.DocumentXml());
+  ASSERT_EQ(tables.size(), 1u);
+  EXPECT_LE(tables[0].first, text_width(tables[0].second));
+  EXPECT_GE(tables[0].first, text_width(tables[0].second) - 20);
 }
 
 TEST(MissingReports, ClipboardTextListsEveryStation) {
