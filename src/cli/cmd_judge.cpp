@@ -9,7 +9,7 @@
 
 #include "cli/commands.h"
 #include "cli/common.h"
-#include "cli/judging_document.h"
+#include "workflow/judging_document.h"
 #include "core/files.h"
 #include "core/journal.h"
 #include "core/text.h"
@@ -169,7 +169,7 @@ void RunJudge(const JudgeOptions& opt) {
       throw CommandError(std::to_string(summary.errors.size()) + " output(s) could not be written");
     }
   }
-  if (!opt.json.empty()) WriteJson(opt.json, JudgingDocument(session));
+  if (!opt.json.empty()) WriteJson(opt.json, workflow::JudgingDocument(session));
   // The journal file is named after the contest's Contest_name_cbr, as at closing the program.
   core::SaveJournal(session.journal, home,
                     session.contest->config.Text(contest::ConfKey::kContest_name_cbr));
@@ -193,7 +193,7 @@ void RunClaimed(const JudgeOptions& opt) {
       throw CommandError(e.what());
     }
   }
-  if (!opt.json.empty()) WriteJson(opt.json, JudgingDocument(session, &claimed));
+  if (!opt.json.empty()) WriteJson(opt.json, workflow::JudgingDocument(session, &claimed));
   if (opt.out.empty() && opt.json.empty()) {
     for (const app::ResultTable& t : claimed) {
       std::cout << t.name << '\n';
