@@ -8,6 +8,7 @@ namespace quillmar::gui {
 
 AboutDialog::AboutDialog(QWidget* parent) : QDialog(parent) {
   setWindowTitle("О программе");
+  setMinimumWidth(320);
   auto* layout = new QVBoxLayout(this);
   auto* name = new QLabel("<h2>Quillmar</h2>", this);
   name->setAlignment(Qt::AlignCenter);

@@ -10,6 +10,7 @@
 #include <QSplitter>
 #include <QVBoxLayout>
 
+#include "gui/models/table_view.h"
 #include "output/missing_reports_text.h"
 
 namespace quillmar::gui {
@@ -25,12 +26,8 @@ QListView* MakeList(ListModel* model, QWidget* parent) {
 }
 
 QTableView* MakeTable(TableModel* model, QWidget* parent) {
-  auto* view = new QTableView(parent);
-  view->setModel(model);
-  view->setEditTriggers(QAbstractItemView::NoEditTriggers);
+  QTableView* view = MakeTableView(model, parent);
   view->verticalHeader()->setVisible(false);
-  view->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
-  view->horizontalHeader()->setStretchLastSection(true);
   return view;
 }
 
@@ -159,8 +156,8 @@ void LoadPage::Attach(const app::Session& session) {
   unassigned_->SetList(&session.unassigned);
   distribution_->SetTable(&session.distribution);
   missing_->SetTable(&session.missing_reports);
-  distribution_view_->resizeColumnsToContents();
-  missing_view_->resizeColumnsToContents();
+  FitColumns(distribution_view_);
+  FitColumns(missing_view_);
   loaded_label_->setText(QString("Загружено: %1").arg(session.report_files.size()));
   to_judge_label_->setText(QString("Подлежат к судейству: %1").arg(session.to_judge));
   not_loaded_label_->setText(QString("Незагруженные отчеты: %1").arg(session.not_loaded.size()));

@@ -66,6 +66,9 @@ void MainWindow::OnStarted(const QString& /*name*/, JobKind kind) {
 
 void MainWindow::OnFinished(const QString& name, const QString& error) {
   elapsed_timer_.stop();
+  // A full (or red) gauge after the stage would read as work still going on.
+  gauge_->setValue(0);
+  gauge_->setStyleSheet({});
   AttachAll();
   if (kind_.timed) ShowElapsed(session_->accumulated_seconds);
   if (kind_.resets && session_->accumulated_seconds == 0 && !session_->timing()) {

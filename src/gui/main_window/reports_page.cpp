@@ -6,25 +6,9 @@
 #include <QSplitter>
 #include <QVBoxLayout>
 
+#include "gui/models/table_view.h"
+
 namespace quillmar::gui {
-
-namespace {
-
-QTableView* MakeTableView(QAbstractItemModel* model, QWidget* parent) {
-  auto* view = new QTableView(parent);
-  view->setModel(model);
-  view->setEditTriggers(QAbstractItemView::NoEditTriggers);
-  view->setSelectionBehavior(QAbstractItemView::SelectRows);
-  view->setWordWrap(false);
-  // Rows of one height: the view then never measures a row, whatever the report's size.
-  view->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
-  view->verticalHeader()->setDefaultSectionSize(view->fontMetrics().height() + 6);
-  view->horizontalHeader()->setSectionResizeMode(QHeaderView::Interactive);
-  view->horizontalHeader()->setDefaultSectionSize(72);
-  return view;
-}
-
-}  // namespace
 
 ReportsPage::ReportsPage(QWidget* parent)
     : QWidget(parent),
@@ -104,6 +88,8 @@ void ReportsPage::ShowReport(int index) {
   const app::Report& report = *session_->reports[static_cast<std::size_t>(index)];
   report_->SetTable(&report.table);
   unconfirmed_->SetTable(&report.unconfirmed);
+  FitColumns(report_view_, 40);
+  FitColumns(unconfirmed_view_, 40);
   report_caption_->setText(QString("%1 — %2 QSO, %3 неподтв.")
                                .arg(QString::fromStdString(report.name))
                                .arg(report.table.DataRowCount())

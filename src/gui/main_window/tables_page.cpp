@@ -3,6 +3,8 @@
 #include <QHeaderView>
 #include <QVBoxLayout>
 
+#include "gui/models/table_view.h"
+
 namespace quillmar::gui {
 
 TablesPage::TablesPage(QWidget* parent) : QWidget(parent), tabs_(new QTabWidget(this)) {
@@ -13,12 +15,10 @@ TablesPage::TablesPage(QWidget* parent) : QWidget(parent), tabs_(new QTabWidget(
 }
 
 void TablesPage::AddTable(const QString& caption, Pick pick) {
-  auto* view = new QTableView;
-  auto* model = new TableModel(view);
-  view->setModel(model);
-  view->setEditTriggers(QAbstractItemView::NoEditTriggers);
+  auto* model = new TableModel(this);
+  QTableView* view = MakeTableView(model);
+  model->setParent(view);
   view->verticalHeader()->setVisible(false);
-  view->horizontalHeader()->setStretchLastSection(true);
   tabs_->addTab(view, caption);
   picks_.push_back(std::move(pick));
   models_.push_back(model);
@@ -28,9 +28,7 @@ void TablesPage::AddTable(const QString& caption, Pick pick) {
 void TablesPage::Attach(const app::Session& session) {
   for (std::size_t i = 0; i < picks_.size(); ++i) {
     models_[i]->SetTable(&picks_[i](session));
-    // Columns fitted to a sample of rows: a full measure would read every cell.
-    views_[i]->horizontalHeader()->setResizeContentsPrecision(200);
-    views_[i]->resizeColumnsToContents();
+    FitColumns(views_[i]);
   }
 }
 

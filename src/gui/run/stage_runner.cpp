@@ -59,6 +59,7 @@ bool StageRunner::Start(const QString& name, Job job, JobKind kind) {
   busy_ = true;
   current_ = name;
   progress_.SetCancelled(false);
+  progress_.Forget();
   emit Started(name, kind);
   app::Session* session = session_;
   QMetaObject::invokeMethod(

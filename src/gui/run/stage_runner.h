@@ -28,6 +28,11 @@ class WindowProgress : public QObject, public core::Progress {
   void SetColour(core::GaugeColour colour) override;
   bool Cancelled() const override { return cancelled_; }
   void SetCancelled(bool on) { cancelled_ = on; }
+  // A new stage starts from a gauge the window has emptied.
+  void Forget() {
+    last_ = static_cast<std::size_t>(-1);
+    colour_ = -1;
+  }
 
  signals:
   void MaximumChanged(qint64 maximum);

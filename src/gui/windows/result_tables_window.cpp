@@ -4,6 +4,8 @@
 #include <QTableView>
 #include <QVBoxLayout>
 
+#include "gui/models/table_view.h"
+
 namespace quillmar::gui {
 
 ResultTablesWindow::ResultTablesWindow(const QString& title, QWidget* parent)
@@ -24,13 +26,11 @@ void ResultTablesWindow::SetTables(const std::vector<app::ResultTable>* tables) 
   models_.clear();
   if (!tables) return;
   for (const app::ResultTable& result : *tables) {
-    auto* view = new QTableView;
-    auto* model = new TableModel(view);
+    auto* model = new TableModel(this);
     model->SetTable(&result.table);
-    view->setModel(model);
-    view->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    view->horizontalHeader()->setSectionResizeMode(QHeaderView::Interactive);
-    view->resizeColumnsToContents();
+    QTableView* view = MakeTableView(model);
+    model->setParent(view);
+    FitColumns(view, 200);
     models_.push_back(model);
     tabs_->addTab(view, QString::fromStdString(result.name));
   }
