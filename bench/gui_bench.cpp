@@ -14,6 +14,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <ctime>
 #include <iostream>
 #include <random>
 
@@ -22,6 +23,7 @@
 #include "contest/contest_list.h"
 #include "gui/main_window/main_window.h"
 #include "gui/main_window/reports_page.h"
+#include "gui/windows/result_tables_window.h"
 
 namespace fs = std::filesystem;
 using namespace quillmar;
@@ -41,6 +43,14 @@ void WaitStage(gui::MainWindow& window) {
   QEventLoop loop;
   QObject::connect(&window, &gui::MainWindow::StageEnded, &loop, &QEventLoop::quit);
   loop.exec();
+}
+
+// Processor time of this process in milliseconds: the machine is shared, and the worker
+// thread is idle while the window switches, so this is what a quiet machine would take.
+double CpuMs() {
+  timespec t{};
+  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+  return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_nsec) / 1e6;
 }
 
 double Ms(std::chrono::steady_clock::duration d) {
@@ -79,6 +89,10 @@ int main(int argc, char** argv) {
     bench::ContestFolder folder = bench::EnsureContest(work, self / "qlm-gen", sizes.at(0), 1);
     std::cout << "contest " << sizes[0].Label() << " in " << folder.reports << '\n';
 
+    // qlm first, while this process is still small: a child forked later would start
+    // from the window's pages and report them as its own peak.
+    long qlm_kb = QlmPeakKb(self / "qlm", home, folder.reports);
+
     gui::MainWindow window(home);
     window.runner().prompter().SetAnswerer(std::make_shared<QuietAnswerer>());
     window.show();
@@ -101,12 +115,14 @@ int main(int argc, char** argv) {
     QTableView* view = page->report_view();
     const int n = static_cast<int>(window.session().reports.size());
     std::mt19937 random(7);
-    std::vector<double> times;
+    std::vector<double> times, switch_times, cpu_times;
     for (int k = 0; k < switches && n > 0; ++k) {
       int index = static_cast<int>(random() % static_cast<unsigned>(n));
       auto start = std::chrono::steady_clock::now();
+      const double cpu_start = CpuMs();
       page->ShowReport(index);
       view->viewport()->repaint();
+      switch_times.push_back(Ms(std::chrono::steady_clock::now() - start));
       // Scrolling: half-way, then to the end, each painted before the clock stops.
       QScrollBar* bar = view->verticalScrollBar();
       bar->setValue(bar->maximum() / 2);
@@ -114,15 +130,26 @@ int main(int argc, char** argv) {
       bar->setValue(bar->maximum());
       view->viewport()->repaint();
       times.push_back(Ms(std::chrono::steady_clock::now() - start));
+      cpu_times.push_back(CpuMs() - cpu_start);
     }
     std::sort(times.begin(), times.end());
+    std::sort(switch_times.begin(), switch_times.end());
+    std::sort(cpu_times.begin(), cpu_times.end());
+    if (!cpu_times.empty()) {
+      std::printf("switch+scroll processor time: median %.2f ms, 95%% %.2f ms, max %.2f ms\n",
+                  cpu_times[cpu_times.size() / 2], cpu_times[cpu_times.size() * 95 / 100],
+                  cpu_times.back());
+    }
+    if (!switch_times.empty()) {
+      std::printf("switch alone: median %.2f ms, max %.2f ms\n",
+                  switch_times[switch_times.size() / 2], switch_times.back());
+    }
     if (!times.empty()) {
       std::printf(
           "switch+scroll over %zu participants: median %.2f ms, 95%% %.2f ms, max %.2f ms\n",
           times.size(), times[times.size() / 2], times[times.size() * 95 / 100], times.back());
     }
     long window_kb = bench::PeakRssKb();
-    long qlm_kb = QlmPeakKb(self / "qlm", home, folder.reports);
     std::printf("peak memory: window %ld MB, qlm judge %ld MB, ratio %.2f\n", window_kb / 1024,
                 qlm_kb / 1024, qlm_kb > 0 ? static_cast<double>(window_kb) / qlm_kb : 0.0);
   } catch (const std::exception& e) {

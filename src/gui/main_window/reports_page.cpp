@@ -67,6 +67,7 @@ void ReportsPage::Attach(const app::Session& session) {
 }
 
 void ReportsPage::Detach() {
+  fitted_ = false;
   report_->SetTable(nullptr);
   unconfirmed_->SetTable(nullptr);
   names_->SetList(nullptr);
@@ -88,8 +89,13 @@ void ReportsPage::ShowReport(int index) {
   const app::Report& report = *session_->reports[static_cast<std::size_t>(index)];
   report_->SetTable(&report.table);
   unconfirmed_->SetTable(&report.unconfirmed);
-  FitColumns(report_view_, 40);
-  FitColumns(unconfirmed_view_, 40);
+  // Columns are fitted to the first report shown after a stage and then kept: every report
+  // has the same columns, and measuring them again would cost each switch its time.
+  if (!fitted_) {
+    FitColumns(report_view_, 40);
+    FitColumns(unconfirmed_view_, 40);
+    fitted_ = true;
+  }
   report_caption_->setText(QString("%1 — %2 QSO, %3 неподтв.")
                                .arg(QString::fromStdString(report.name))
                                .arg(report.table.DataRowCount())

@@ -41,6 +41,7 @@ class ReportsPage : public QWidget {
   QTableView* unconfirmed_view_;
   QLabel* report_caption_;
   int current_ = -1;
+  bool fitted_ = false;
 };
 
 }  // namespace quillmar::gui

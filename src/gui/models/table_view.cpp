@@ -17,7 +17,8 @@ QTableView* MakeTableView(QAbstractItemModel* model, QWidget* parent) {
 }
 
 void FitColumns(QTableView* view, int sample) {
-  view->horizontalHeader()->setResizeContentsPrecision(sample);
+  // The rows a column's width is measured on are the vertical header's to say.
+  view->verticalHeader()->setResizeContentsPrecision(sample);
   view->resizeColumnsToContents();
   // A cell of a whole list of calls must not push every other column out of sight.
   const int widest = std::max(200, view->viewport()->width() / 2);

@@ -30,6 +30,9 @@ void ResultTablesWindow::SetTables(const std::vector<app::ResultTable>* tables) 
     model->SetTable(&result.table);
     QTableView* view = MakeTableView(model);
     model->setParent(view);
+    // The place column numbers the rows already; the last column keeps its own width.
+    view->verticalHeader()->setVisible(false);
+    view->horizontalHeader()->setStretchLastSection(false);
     FitColumns(view, 200);
     models_.push_back(model);
     tabs_->addTab(view, QString::fromStdString(result.name));
