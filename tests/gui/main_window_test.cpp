@@ -3,6 +3,7 @@
 
 #include <QAbstractItemModelTester>
 #include <QApplication>
+#include <QClipboard>
 #include <QDir>
 #include <QProcess>
 #include <QPushButton>
@@ -147,6 +148,22 @@ class MainWindowTest : public QObject {
     window->ShowElapsed(61);
     QCOMPARE(window->elapsed_label()->text(), QString("Общее время: 1 мин. 1 сек."));
     QVERIFY(window->elapsed_label()->isVisibleTo(window.get()));
+  }
+
+  void journalCopy() {
+    QClipboard* clipboard = QApplication::clipboard();
+    clipboard->setText("before");
+    gui::JournalView view;
+    view.CopyAll();
+    view.CopySelected();
+    QCOMPARE(clipboard->text(), QString("before"));  // nothing to copy: left alone
+    view.AppendLine("Проверка отчетов...");
+    view.AppendLine("*** Время операции ***");
+    view.CopyAll();
+    QCOMPARE(clipboard->text(), QString("Проверка отчетов...\n*** Время операции ***"));
+    view.selectAll();
+    view.CopySelected();
+    QCOMPARE(clipboard->text(), QString("Проверка отчетов...\n*** Время операции ***"));
   }
 
   void modelsOverSmallTables() {
