@@ -4,14 +4,17 @@
 
 #include <QApplication>
 #include <QCommandLineParser>
+#include <QDesktopServices>
 #include <QMessageBox>
 #include <QSplashScreen>
 #include <QTimer>
+#include <QUrl>
 #include <filesystem>
 #include <iostream>
 
 #include "app/settings.h"
 #include "contest/contest_list.h"
+#include "core/files.h"
 #include "gui/dialogs/splash.h"
 #include "gui/main_window/main_window.h"
 #include "workflow/program_folder.h"
@@ -43,7 +46,12 @@ Options ParseOptions(const QApplication& app) {
 // What follows the splash: the first start's user information, then the contest.
 void FinishStart(MainWindow* window, const Options& options) {
   const std::filesystem::path& home = window->session().home();
-  if (!quillmar::app::UserInfo::Exists(home)) window->ShowUserInfo();
+  if (!quillmar::app::UserInfo::Exists(home)) {
+    window->ShowUserInfo();
+    if (auto help = quillmar::core::FindNoCase(home, "QLM.chm")) {
+      QDesktopServices::openUrl(QUrl::fromLocalFile(QString::fromStdString(help->string())));
+    }
+  }
   window->show();
   if (!window->LoadContestMenu()) return;
   if (options.contest.isEmpty()) {

@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QDir>
+#include <QMessageBox>
 #include <QProcess>
 #include <QPushButton>
 #include <QSignalSpy>
@@ -18,7 +19,9 @@
 #include <sstream>
 #include <thread>
 
+#include "app/settings.h"
 #include "contest/contest_list.h"
+#include "gui/dialogs/user_info_dialog.h"
 #include "gui/main_window/command_states.h"
 #include "gui/main_window/journal_view.h"
 #include "gui/main_window/load_page.h"
@@ -148,6 +151,33 @@ class MainWindowTest : public QObject {
     window->ShowElapsed(61);
     QCOMPARE(window->elapsed_label()->text(), QString("Общее время: 1 мин. 1 сек."));
     QVERIFY(window->elapsed_label()->isVisibleTo(window.get()));
+  }
+
+  // "ОК" names the first empty field and stays open; with all three it writes pol.ini.
+  void userInformation() {
+    const std::filesystem::path home = std::filesystem::path(dir_.path().toStdString()) / "user";
+    std::filesystem::create_directories(home);
+    gui::UserInfoDialog dialog(home);
+    dialog.call_edit()->setText("ua3abc");
+    dialog.qth_edit()->setText("Moscow");
+    QString shown;
+    QTimer::singleShot(0, [&] {
+      if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+        shown = box->text();
+        box->accept();
+      }
+    });
+    dialog.accept();
+    QCOMPARE(shown, QString("Введите свое имя!"));
+    QCOMPARE(dialog.result(), int(QDialog::Rejected));
+    QVERIFY(!app::UserInfo::Exists(home));
+    dialog.name_edit()->setText("Ivan");
+    dialog.accept();
+    QCOMPARE(dialog.result(), int(QDialog::Accepted));
+    app::UserInfo saved = app::UserInfo::Load(home);
+    QCOMPARE(QString::fromStdString(saved.call), QString("UA3ABC"));
+    QCOMPARE(QString::fromStdString(saved.name), QString("Ivan"));
+    QCOMPARE(QString::fromStdString(saved.qth), QString("Moscow"));
   }
 
   void journalCopy() {
