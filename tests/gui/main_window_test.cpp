@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QDir>
+#include <QMenu>
 #include <QMessageBox>
 #include <QProcess>
 #include <QPushButton>
@@ -282,6 +283,10 @@ class MainWindowTest : public QObject {
     for (auto* m : window->error_page()->models()) test(m);
     for (auto* m : window->results_window()->models()) test(m);
     QVERIFY(load->missing_model()->rowCount() > 0);
+    QVERIFY(load->copy_missing_button()->isEnabled());
+    QTest::mouseClick(load->copy_missing_button(), Qt::LeftButton);
+    QVERIFY(QApplication::clipboard()->text().startsWith(
+        QString("Отсутствующие отчёты: %1").arg(load->missing_model()->rowCount())));
     QVERIFY(window->error_page()->models()[0]->rowCount() > 0);
     window->reports_page()->ShowReport(3);
     QCOMPARE(window->reports_page()->report_model()->rowCount(),
@@ -302,6 +307,22 @@ class MainWindowTest : public QObject {
     // The window's journal shows every line of the session's journal.
     QCOMPARE(window->journal()->blockCount(),
              static_cast<int>(window->session().journal.Lines().size()));
+  }
+
+  // The folder opened is offered again by the folder button's drop-down.
+  void recentFolders() {
+    auto window = Window(hf_home_);
+    const std::filesystem::path reports = hf_home_ / "reports" / "hf";
+    QVERIFY(Open(*window, "QLM-HF-DEMO", reports));
+    QMenu* recent = window->folder_button()->menu();
+    emit recent->aboutToShow();
+    QVERIFY(!recent->actions().isEmpty());
+    QCOMPARE(recent->actions().front()->text(), QString::fromStdString(reports.string()));
+    recent->actions().front()->trigger();
+    QVERIFY(window->Busy());
+    QVERIFY(WaitStage(*window));
+    QCOMPARE(window->load_page()->participants_model()->rowCount(), 50);
+    QVERIFY(window->run_button()->isEnabled());
   }
 
   void manualJudgingFlat() {
