@@ -147,7 +147,7 @@ void MainWindow::BuildMenus() {
   QMenu* file = Menu(MenuId::kFile);
   AddCommand(file, "Конфигурационный файл соревнований");
   connect(AddCommand(file, "Положение соревнований"), &QAction::triggered, this, [this] {
-    if (!session_->HasContest()) return;
+    if (Busy() || !session_->HasContest()) return;
     std::string doc = session_->contest->config.Text(contest::ConfKey::kName_Polovenie_file);
     if (doc.empty()) return;
     OpenDocument(home_ / doc);

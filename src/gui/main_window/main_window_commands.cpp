@@ -197,7 +197,8 @@ bool MainWindow::ChooseContest(std::size_t entry, const std::filesystem::path& r
 }
 
 bool MainWindow::OpenFolder(const std::filesystem::path& folder, bool remember) {
-  if (!session_->HasContest()) return false;
+  // The session is read only while no stage writes it.
+  if (Busy() || !session_->HasContest()) return false;
   std::filesystem::path home = home_;
   JobKind kind;
   kind.resets = true;
@@ -211,7 +212,7 @@ bool MainWindow::OpenFolder(const std::filesystem::path& folder, bool remember) 
 }
 
 void MainWindow::ChooseFolderAndOpen() {
-  if (!session_->HasContest() || Busy()) return;
+  if (Busy() || !session_->HasContest()) return;
   if (auto folder = runner_->prompter().ChooseFolder("Выбор папки с отчётами")) OpenFolder(*folder);
 }
 
