@@ -191,8 +191,15 @@ CommandResult WriteUbnFiles(const app::Session& session, const fs::path& folder,
   core::Stopwatch watch;
   UbnWriter writer(UbnWriter::OptionsFor(session));
   CommandResult result;
+  if (progress) {
+    progress->SetStage("UBN");
+    progress->SetMaximum(session.reports.empty() ? 0 : session.reports.size() - 1);
+  }
   for (std::size_t i = 0; i < session.reports.size(); ++i) {
-    if (progress) progress->ProcessPending();
+    if (progress) {
+      progress->ProcessPending();
+      progress->SetPosition(i);
+    }
     UbnReport report = UbnWriter::ReportOf(session, i);
     fs::path file = writer.Write(folder, report);
     result.files.push_back(file);
