@@ -176,7 +176,6 @@ void CrossCheck::WarnRow(std::size_t p, std::size_t q, const std::exception& err
 
 void CrossCheck::CheckQso(std::size_t p, std::size_t q, int found,
                           std::span<const PairIndex::Entry> candidates) {
-  const core::Table& pt = ReportAt(p).table;
   if (found < 0 || !HasRows(static_cast<std::size_t>(found))) {
     try {
       PeriodTest(p, q, kNoRow, kNoRow);
@@ -189,7 +188,7 @@ void CrossCheck::CheckQso(std::size_t p, std::size_t q, int found,
   const std::size_t rows = ReportAt(r).table.DataRowCount();
   // The scan would stop at the first row it cannot compare: at once when q itself cannot
   // be read, else at the correspondent's first unreadable row.
-  std::size_t limit = RowReadable(pt, q) ? first_bad_row_[r] : 1;
+  std::size_t limit = ReadableAt(p, q) ? first_bad_row_[r] : 1;
   if (limit > 1) {
     auto it = candidates.begin();
     if (it != candidates.end() && it->row == 1) {
@@ -221,6 +220,13 @@ int CrossCheck::BandAt(std::size_t report, std::size_t row, std::string_view cel
     return numbers_[report][row].band;
   }
   return BandIndexOf(cell);
+}
+
+bool CrossCheck::ReadableAt(std::size_t report, std::size_t row) const {
+  if (report < numbers_.size() && row < numbers_[report].size()) {
+    return numbers_[report][row].band != kUnread && numbers_[report][row].minute != kUnread;
+  }
+  return RowReadable(session_.reports[report]->table, row);
 }
 
 int CrossCheck::MinuteAt(std::size_t report, std::size_t row, std::string_view cell) const {

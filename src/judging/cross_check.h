@@ -76,6 +76,8 @@ class CrossCheck {
   // read (or a row of a comparison made outside Run) is read here, with its error.
   int BandAt(std::size_t report, std::size_t row, std::string_view cell) const;
   int MinuteAt(std::size_t report, std::size_t row, std::string_view cell) const;
+  // RowReadable of a row, from the same numbers.
+  bool ReadableAt(std::size_t report, std::size_t row) const;
 
   app::Session& session_;
   ExchangeRules rules_;
