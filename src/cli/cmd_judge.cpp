@@ -222,6 +222,7 @@ void RunClaimed(const JudgeOptions& opt) {
   app::Session session(home, prompter, progress);
   OpenContestAndReports(session, opt, progress);
   std::vector<app::ResultTable> claimed = scoring::BuildClaimedTables(session);
+  progress.Finish();
   if (!opt.out.empty()) {
     using contest::ConfKey;
     output::HtmlPage page =
