@@ -16,6 +16,7 @@
 #include "core/encoding.h"
 #include "core/files.h"
 #include "core/ini.h"
+#include "core/parallel.h"
 #include "core/text.h"
 #include "intake/distribution.h"
 #include "intake/open_folder.h"
@@ -27,6 +28,7 @@
 #include "judging/repeats.h"
 #include "judging/run.h"
 #include "measure.h"
+#include "output/judging_document.h"
 #include "output/publish.h"
 #include "scoring/claimed.h"
 #include "workflow/workflow.h"
@@ -140,6 +142,7 @@ void WriteOutcome(const app::Session& session, const CountingPrompter& prompter)
   WriteInfo(out, "messages", std::to_string(prompter.count()));
   if (prompter.count() > 0) WriteInfo(out, "first_message", prompter.first());
   WriteInfo(out, "digest", digest.Hex());
+  WriteInfo(out, "threads", std::to_string(core::WorkerThreads()));
   WriteInfo(out, "peak_kb", std::to_string(PeakRssKb()));
 }
 
@@ -186,6 +189,7 @@ int RunFloorChild(const ChildOptions& options) {
 }
 
 int RunStagedChild(const ChildOptions& options) {
+  core::SetWorkerThreads(static_cast<std::size_t>(options.threads));
   CountingPrompter prompter;
   core::Progress progress;
   app::Session session(options.home, prompter, progress);
@@ -248,6 +252,10 @@ int RunStagedChild(const ChildOptions& options) {
     if (hooks.build_results) hooks.build_results(session);
   });
   if (session.timing()) session.StopTiming();
+  if (!options.document.empty()) {
+    stage("judging document",
+          [&] { output::WriteJudgingDocumentFile(options.document, session); });
+  }
   if (!options.publish.empty()) Publish(session, options.publish, failed);
 
   WriteOutcome(session, prompter);
@@ -255,6 +263,7 @@ int RunStagedChild(const ChildOptions& options) {
 }
 
 int RunWorkflowChild(const ChildOptions& options) {
+  core::SetWorkerThreads(static_cast<std::size_t>(options.threads));
   CountingPrompter prompter;
   core::Progress progress;
   app::Session session(options.home, prompter, progress);

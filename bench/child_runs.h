@@ -10,6 +10,8 @@ struct ChildOptions {
   std::filesystem::path home;     // the program folder
   std::filesystem::path reports;  // the report folder
   std::filesystem::path publish;  // with a folder: the publication is measured into it
+  std::filesystem::path document; // with a file: the judging document is measured into it
+  int threads = 0;                // threads independent work may use; 0: the machine's
 };
 
 // The floor: every report file read with the participants' reader and split into lines,

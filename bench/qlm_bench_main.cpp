@@ -29,6 +29,8 @@ struct Options {
   int repeat = 1;
   bool publish = false;
   bool check = false;
+  bool json = false;
+  int threads = 0;
   std::string generator;
   std::string conf_source = QLM_BENCH_CONF_SOURCE;
   std::string hamradio = "/usr/share/hamradio-files";
@@ -37,6 +39,7 @@ struct Options {
   std::string home;
   std::string reports;
   std::string publish_dir;
+  std::string json_file;
 };
 
 double LoadAverage() {
@@ -45,7 +48,8 @@ double LoadAverage() {
 }
 
 bench::MeasuredRun Measure(const std::string& mode, const fs::path& home, const fs::path& reports,
-                           const fs::path& publish_dir) {
+                           const fs::path& publish_dir, const fs::path& json_file = {},
+                           int threads = 0) {
   std::vector<std::string> args = {bench::SelfPath().string(),
                                    "--child",
                                    mode,
@@ -57,6 +61,12 @@ bench::MeasuredRun Measure(const std::string& mode, const fs::path& home, const 
     args.push_back("--publish-dir");
     args.push_back(publish_dir.string());
   }
+  if (!json_file.empty()) {
+    args.push_back("--json-file");
+    args.push_back(json_file.string());
+  }
+  args.push_back("--threads");
+  args.push_back(std::to_string(threads));
   bench::MeasuredRun run;
   run.outcome = bench::RunChild(args, true);
   run.report = bench::ParseChildReport(run.outcome.output);
@@ -73,7 +83,7 @@ void KeepFaster(bench::MeasuredRun& kept, bench::MeasuredRun run, bool first) {
 }
 
 int RunChildMode(const Options& o) {
-  bench::ChildOptions options{o.home, o.reports, o.publish_dir};
+  bench::ChildOptions options{o.home, o.reports, o.publish_dir, o.json_file, o.threads};
   if (o.child == "floor") return bench::RunFloorChild(options);
   if (o.child == "staged") return bench::RunStagedChild(options);
   if (o.child == "workflow") return bench::RunWorkflowChild(options);
@@ -101,13 +111,19 @@ int RunParent(const Options& o) {
     r.size = size;
     r.folder = bench::EnsureContest(work, generator, size, o.seed);
     const fs::path publish_dir = o.publish ? work / "out" / size.Label() : fs::path();
+    const fs::path json_file =
+        o.json ? work / "out" / (size.Label() + "-judging.json") : fs::path();
     r.load_before = LoadAverage();
     r.repeats = o.repeat;
     for (int k = 0; k < o.repeat; ++k) {
       KeepFaster(r.floor, Measure("floor", home, r.folder.reports, {}), k == 0);
-      KeepFaster(r.staged, Measure("staged", home, r.folder.reports, publish_dir), k == 0);
+      KeepFaster(r.staged,
+                 Measure("staged", home, r.folder.reports, publish_dir, json_file, o.threads),
+                 k == 0);
     }
-    if (o.check) r.workflow = Measure("workflow", home, r.folder.reports, publish_dir);
+    // The check runs on one thread: its digest equal to the staged run's shows that the
+    // work spread over the processors gives what the one-thread run gives.
+    if (o.check) r.workflow = Measure("workflow", home, r.folder.reports, {}, {}, 1);
     r.load_after = LoadAverage();
     bench::PrintSize(std::cout, r);
     std::cout << std::flush;
@@ -141,6 +157,12 @@ int main(int argc, char** argv) {
                "Measure the publication (claimed tables and PublishAll) too");
   app.add_flag("--check", o.check,
                "Judge each size once more through the workflow and compare the outcome");
+  app.add_flag("--json", o.json,
+               "Measure the judging document too (written to WORK/out/SIZE-judging.json)");
+  app.add_option("--threads", o.threads,
+                 "Threads the judging may use (default 0: one per processor)")
+      ->check(CLI::Range(0, 256))
+      ->capture_default_str();
   app.add_option("--generator", o.generator, "qlm-gen to use (default: beside qlm-bench)");
   app.add_option("--conf-source", o.conf_source, "Configuration source of the contest")
       ->capture_default_str();
@@ -151,6 +173,7 @@ int main(int argc, char** argv) {
   app.add_option("--home", o.home)->group(internal);
   app.add_option("--reports", o.reports)->group(internal);
   app.add_option("--publish-dir", o.publish_dir)->group(internal);
+  app.add_option("--json-file", o.json_file)->group(internal);
   CLI11_PARSE(app, argc, argv);
 
   try {

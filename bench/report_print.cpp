@@ -1,5 +1,6 @@
 #include "report_print.h"
 
+#include <algorithm>
 #include <cstdarg>
 #include <cstdio>
 #include <ostream>
@@ -24,6 +25,11 @@ double Mb(double kb) { return kb / 1024.0; }
 bool IsPublishing(const StageFigures& stage) {
   return stage.name == "claimed tables" || stage.name == "publication";
 }
+
+bool IsDocument(const StageFigures& stage) { return stage.name == "judging document"; }
+
+// What the judging run itself does: neither the document nor the publication after it.
+bool IsJudging(const StageFigures& stage) { return !IsPublishing(stage) && !IsDocument(stage); }
 
 // The stages of the opening, up to the serial-number rule, and of the judging run.
 bool IsOpening(const StageFigures& stage) {
@@ -52,9 +58,21 @@ std::string Row(const std::string& name, const Sample& time, const std::string& 
 double JudgingPeakMb(const ChildReport& report) {
   long peak = 0;
   for (const StageFigures& s : report.stages) {
-    if (!IsPublishing(s) && s.peak_kb > peak) peak = s.peak_kb;
+    if (IsJudging(s) && s.peak_kb > peak) peak = s.peak_kb;
   }
   return Mb(static_cast<double>(peak));
+}
+
+// The peak after the document, which follows the judging directly.
+double DocumentPeakMb(const ChildReport& report) {
+  for (const StageFigures& s : report.stages) {
+    if (IsDocument(s)) return Mb(static_cast<double>(s.peak_kb));
+  }
+  return 0;
+}
+
+double FloorSeconds(const SizeResult& r) {
+  return r.floor.report.stages.empty() ? 0 : r.floor.report.stages.front().time.wall;
 }
 
 double QsoCount(const SizeResult& r) { return r.staged.report.InfoNumber("qsos"); }
@@ -88,9 +106,9 @@ void PrintChildTrouble(std::ostream& out, const char* what, const MeasuredRun& r
 
 }  // namespace
 
-Sample JudgingTime(const ChildReport& report) {
-  return Sum(report, [](const StageFigures& s) { return !IsPublishing(s); });
-}
+Sample JudgingTime(const ChildReport& report) { return Sum(report, IsJudging); }
+
+Sample DocumentTime(const ChildReport& report) { return Sum(report, IsDocument); }
 
 Sample PublishingTime(const ChildReport& report) { return Sum(report, IsPublishing); }
 
@@ -114,13 +132,15 @@ void PrintSize(std::ostream& out, const SizeResult& r) {
     out << Row("floor: read + split", s.time, Format(" %9.1f %9.1f", Mb(s.rss_kb), Mb(s.peak_kb)));
   }
   bool opening_done = false;
+  bool judging_done = false;
   for (const StageFigures& s : staged.stages) {
     if (!opening_done && !IsOpening(s) && s.name != "contest") {
       out << Row("= open + read", Sum(staged, IsOpening));
       opening_done = true;
     }
-    if (s.name == "claimed tables") {
+    if ((s.name == "claimed tables" || IsDocument(s)) && !judging_done) {
       out << Row("= judging total", JudgingTime(staged));
+      judging_done = true;
     }
     out << Row(s.name, s.time, Format(" %9.1f %9.1f", Mb(s.rss_kb), Mb(s.peak_kb)));
     if (!s.error.empty()) out << "    !! " << s.error << '\n';
@@ -130,6 +150,8 @@ void PrintSize(std::ostream& out, const SizeResult& r) {
   out << Row("TOTAL (judging)", total, Format(" %19.1f", JudgingPeakMb(staged)));
   if (PublishingTime(staged).wall > 0) {
     Sample all = total;
+    all.wall += DocumentTime(staged).wall;
+    all.cpu += DocumentTime(staged).cpu;
     all.wall += PublishingTime(staged).wall;
     all.cpu += PublishingTime(staged).cpu;
     out << Row("TOTAL with publication", all, Format(" %19.1f", Mb(staged.InfoNumber("peak_kb"))));
@@ -140,6 +162,33 @@ void PrintSize(std::ostream& out, const SizeResult& r) {
   out << Format("  total / floor: %.1fx; per QSO: %.2f us wall, %.2f us cpu; peak memory %.1f MB\n",
                 floor_time.wall > 0 ? total.wall / floor_time.wall : 0.0, MicrosPerQso(r, false),
                 MicrosPerQso(r, true), JudgingPeakMb(staged));
+  const double judging_peak = JudgingPeakMb(staged);
+  if (DocumentTime(staged).wall > 0) {
+    const double share = total.wall > 0 ? DocumentTime(staged).wall / total.wall : 0;
+    const double added = std::max(0.0, DocumentPeakMb(staged) - judging_peak);
+    out << Format(
+        "  judging document: %.3f s, %.1f%% of the judging (at most %.0f%%: %s), +%.1f MB "
+        "peak (at most %.0f MB: %s)\n",
+        DocumentTime(staged).wall, 100 * share, 100 * kTargetDocumentShare,
+        Verdict(share <= kTargetDocumentShare).c_str(), added, kTargetDocumentMb,
+        Verdict(added <= kTargetDocumentMb).c_str());
+  }
+  if (PublishingTime(staged).wall > 0) {
+    const double more = PublishingTime(staged).wall;
+    const double peak = Mb(staged.InfoNumber("peak_kb"));
+    out << Format(
+        "  publication: %.1f s more than the judging (under %.0f s: %s), peak %.1f MB "
+        "(under %.0f MB: %s)\n",
+        more, kTargetPublishSeconds, Verdict(more < kTargetPublishSeconds).c_str(), peak,
+        kTargetPublishPeakMb, Verdict(peak < kTargetPublishPeakMb).c_str());
+  }
+  if (floor_time.wall > 0) {
+    const double ratio = total.wall / floor_time.wall;
+    out << Format("  judging / floor: %.1fx wall, %.1fx cpu (at most %.0fx: %s); %s thread(s)\n",
+                  ratio, floor_time.cpu > 0 ? total.cpu / floor_time.cpu : 0.0,
+                  kTargetFloorRatio, Verdict(ratio <= kTargetFloorRatio).c_str(),
+                  staged.Info("threads").c_str());
+  }
   double qsos = QsoCount(r);
   out << Format(
       "  judged: %.0f reports (%.0f not loaded), %.0f QSOs, %.1f%% unconfirmed, "
@@ -154,7 +203,8 @@ void PrintSize(std::ostream& out, const SizeResult& r) {
   if (r.workflow) {
     const ChildReport& w = r.workflow->report;
     PrintChildTrouble(out, "workflow", *r.workflow);
-    out << "  through the workflow (OpenAndRead + JudgeAll):";
+    out << "  through the workflow (OpenAndRead + JudgeAll) on " << w.Info("threads")
+        << " thread(s):";
     for (const StageFigures& s : w.stages) {
       out << Format(" %s %.3f s;", s.name.c_str(), s.time.wall);
     }
@@ -168,15 +218,15 @@ void PrintSize(std::ostream& out, const SizeResult& r) {
 void PrintSummary(std::ostream& out, const std::vector<SizeResult>& results) {
   const SizeResult* base = RatioBase(results);
   out << "\n== summary ==\n";
-  out << Format("  %-11s %9s %8s %8s %8s %8s %8s %8s %8s\n", "size", "QSOs", "floor s", "total s",
-                "cpu s", "peak MB", "us/QSO", "cpu us", "ratio");
+  out << Format("  %-11s %9s %8s %8s %8s %8s %8s %8s %8s %8s\n", "size", "QSOs", "floor s",
+                "total s", "x floor", "cpu s", "peak MB", "us/QSO", "cpu us", "ratio");
   for (const SizeResult& r : results) {
     const Sample total = JudgingTime(r.staged.report);
-    const double floor =
-        r.floor.report.stages.empty() ? 0 : r.floor.report.stages.front().time.wall;
+    const double floor = FloorSeconds(r);
     const double base_us = base ? MicrosPerQso(*base, false) : 0;
-    out << Format("  %-11s %9.0f %8.2f %8.2f %8.2f %8.1f %8.2f %8.2f %8.2f\n",
-                  r.size.Label().c_str(), QsoCount(r), floor, total.wall, total.cpu,
+    out << Format("  %-11s %9.0f %8.2f %8.2f %8.1f %8.2f %8.1f %8.2f %8.2f %8.2f\n",
+                  r.size.Label().c_str(), QsoCount(r), floor, total.wall,
+                  floor > 0 ? total.wall / floor : 0.0, total.cpu,
                   JudgingPeakMb(r.staged.report), MicrosPerQso(r, false), MicrosPerQso(r, true),
                   base_us > 0 ? MicrosPerQso(r, false) / base_us : 0.0);
   }

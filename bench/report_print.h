@@ -18,6 +18,14 @@ inline constexpr int kBaseReports = 1000;
 inline constexpr double kTargetSeconds = 60;
 inline constexpr double kTargetPeakMb = 4096;
 inline constexpr double kTargetRatio = 1.5;
+// The judging at most 8x the time of reading and splitting the files; the judging document
+// adding at most a fifth to the judging time and 100 MB to its peak; the publication of
+// everything --out writes under a minute more than the judging, with the peak under 2 GB.
+inline constexpr double kTargetFloorRatio = 8;
+inline constexpr double kTargetDocumentShare = 0.20;
+inline constexpr double kTargetDocumentMb = 100;
+inline constexpr double kTargetPublishSeconds = 60;
+inline constexpr double kTargetPublishPeakMb = 2048;
 
 struct MeasuredRun {
   ChildOutcome outcome;
@@ -38,6 +46,7 @@ struct SizeResult {
 // Judging stages only: without the publication and its claimed tables.
 Sample JudgingTime(const ChildReport& report);
 Sample PublishingTime(const ChildReport& report);
+Sample DocumentTime(const ChildReport& report);
 
 void PrintSize(std::ostream& out, const SizeResult& result);
 void PrintSummary(std::ostream& out, const std::vector<SizeResult>& results);

@@ -2,6 +2,9 @@
 
 #include <unistd.h>
 
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
@@ -11,11 +14,11 @@
 #include "cli/advice_document.h"
 #include "cli/commands.h"
 #include "cli/common.h"
-#include "workflow/judging_document.h"
 #include "core/files.h"
 #include "core/journal.h"
 #include "core/text.h"
 #include "output/html_publish.h"
+#include "output/judging_document.h"
 #include "output/publish.h"
 #include "scoring/claimed.h"
 #include "scoring/scoring_context.h"
@@ -39,37 +42,70 @@ struct JudgeOptions {
   bool advice = false;  // --advice: review aids in the document and on review.html
 };
 
-// A bar on standard error while a stage works, drawn only on a terminal.
+// One line on standard error while the run works: the stage, how far it is, and the time
+// since the run began. Only on a terminal, and not with --quiet; redrawn at most ten times
+// a second, so that a stage of millions of steps does not wait on the terminal.
 class TerminalProgress : public core::Progress {
  public:
-  TerminalProgress() : on_(::isatty(2) == 1) {}
+  explicit TerminalProgress(bool wanted) : on_(wanted && ::isatty(2) == 1) {}
   ~TerminalProgress() override { Finish(); }
+  void SetStage(std::string_view name) override {
+    stage_ = name;
+    position_ = 0;
+    maximum_ = 0;
+    Draw(true);
+  }
   void SetMaximum(std::size_t maximum) override { maximum_ = maximum; }
   void SetPosition(std::size_t position) override {
-    if (!on_ || maximum_ == 0) return;
-    int filled = static_cast<int>(std::min<std::size_t>(position, maximum_) * 40 / maximum_);
-    if (filled == last_) return;
-    last_ = filled;
-    std::cerr << '\r' << '[' << std::string(static_cast<std::size_t>(filled), '#')
-              << std::string(static_cast<std::size_t>(40 - filled), ' ') << ']' << std::flush;
-    drawn_ = true;
+    position_ = position;
+    Draw(false);
   }
+  // Clears the line, so that what is printed next starts on a clean one.
   void Finish() {
-    if (drawn_) std::cerr << '\r' << std::string(42, ' ') << '\r' << std::flush;
-    drawn_ = false;
-    last_ = -1;
+    if (drawn_ > 0) std::cerr << '\r' << std::string(drawn_, ' ') << '\r' << std::flush;
+    drawn_ = 0;
   }
 
  private:
+  using Clock = std::chrono::steady_clock;
+
+  void Draw(bool now) {
+    if (!on_ || stage_.empty()) return;
+    const Clock::time_point t = Clock::now();
+    if (!now && t - last_ < std::chrono::milliseconds(100)) return;
+    last_ = t;
+    const auto seconds =
+        std::chrono::duration_cast<std::chrono::seconds>(t - start_).count();
+    char elapsed[32];
+    std::snprintf(elapsed, sizeof elapsed, "%lld:%02lld", static_cast<long long>(seconds / 60),
+                  static_cast<long long>(seconds % 60));
+    std::string line = stage_;
+    if (maximum_ > 0) {
+      line += ": " + std::to_string(std::min(position_, maximum_) + 1) + "/" +
+              std::to_string(maximum_ + 1);
+    }
+    line += "  " + std::string(elapsed);
+    const std::size_t width = core::CharLength(line);
+    std::cerr << '\r' << line;
+    if (width < drawn_) std::cerr << std::string(drawn_ - width, ' ');
+    std::cerr << std::flush;
+    drawn_ = std::max(drawn_, width);
+  }
+
   bool on_;
-  bool drawn_ = false;
+  std::string stage_;
   std::size_t maximum_ = 0;
-  int last_ = -1;
+  std::size_t position_ = 0;
+  std::size_t drawn_ = 0;
+  Clock::time_point start_ = Clock::now();
+  Clock::time_point last_{};
 };
 
-void WriteJson(const fs::path& file, const nlohmann::ordered_json& doc) {
+void WriteJson(const fs::path& file, const app::Session& session,
+               const std::vector<app::ResultTable>* results = nullptr,
+               const nlohmann::ordered_json* more = nullptr) {
   try {
-    core::WriteFileAtomic(file, doc.dump(1) + "\n");
+    output::WriteJudgingDocumentFile(file, session, results, more);
   } catch (const core::FileError& e) {
     throw CommandError(e.what());
   }
@@ -151,7 +187,7 @@ constexpr int kJudgedWithWarnings = 4;
 int RunJudge(const JudgeOptions& opt) {
   fs::path home = ProgramFolder(opt.home);
   StderrPrompter prompter(opt.yes);
-  TerminalProgress progress;
+  TerminalProgress progress(!opt.quiet);
   app::Session session(home, prompter, progress);
   OpenContestAndReports(session, opt, progress);
   // Said before scoring; the reason line on standard error is the message.
@@ -182,12 +218,12 @@ int RunJudge(const JudgeOptions& opt) {
     }
   }
   // Review aids read the judged tables and change nothing in them.
-  nlohmann::ordered_json advice;
-  if (opt.advice) advice = AdviceJson(BuildJudgeAdvice(session, opt.out));
+  nlohmann::ordered_json more = nlohmann::ordered_json::object();
+  if (opt.advice) more["advice"] = AdviceJson(BuildJudgeAdvice(session, opt.out));
   if (!opt.json.empty()) {
-    nlohmann::ordered_json doc = workflow::JudgingDocument(session);
-    if (opt.advice) doc["advice"] = std::move(advice);
-    WriteJson(opt.json, doc);
+    progress.SetStage("judging.json");
+    WriteJson(opt.json, session, nullptr, &more);
+    progress.Finish();
   }
   // The journal file is named after the contest's Contest_name_cbr, as at closing the program.
   core::SaveJournal(session.journal, home,
@@ -200,10 +236,11 @@ int RunJudge(const JudgeOptions& opt) {
 void RunClaimed(const JudgeOptions& opt) {
   fs::path home = ProgramFolder(opt.home);
   StderrPrompter prompter(opt.yes);
-  TerminalProgress progress;
+  TerminalProgress progress(true);
   app::Session session(home, prompter, progress);
   OpenContestAndReports(session, opt, progress);
   std::vector<app::ResultTable> claimed = scoring::BuildClaimedTables(session);
+  progress.Finish();
   if (!opt.out.empty()) {
     using contest::ConfKey;
     output::HtmlPage page =
@@ -214,7 +251,7 @@ void RunClaimed(const JudgeOptions& opt) {
       throw CommandError(e.what());
     }
   }
-  if (!opt.json.empty()) WriteJson(opt.json, workflow::JudgingDocument(session, &claimed));
+  if (!opt.json.empty()) WriteJson(opt.json, session, &claimed);
   if (opt.out.empty() && opt.json.empty()) {
     for (const app::ResultTable& t : claimed) {
       std::cout << t.name << '\n';

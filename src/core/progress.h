@@ -3,6 +3,7 @@
 // from its worker thread; qlm draws a bar on a terminal; the default does nothing.
 
 #include <cstddef>
+#include <string_view>
 
 namespace quillmar::core {
 
@@ -11,6 +12,8 @@ enum class GaugeColour { kNormal, kAlternate };
 class Progress {
  public:
   virtual ~Progress() = default;
+  // The stage now working, by the name its journal lines give it.
+  virtual void SetStage(std::string_view /*name*/) {}
   virtual void SetMaximum(std::size_t /*maximum*/) {}
   virtual void SetPosition(std::size_t /*position*/) {}
   virtual void SetColour(GaugeColour /*colour*/) {}

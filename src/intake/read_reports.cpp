@@ -1,9 +1,12 @@
 #include "intake/read_reports.h"
 
+#include <algorithm>
 #include <string>
 #include <unordered_map>
+#include <vector>
 
 #include "contest/subgroups.h"
+#include "core/parallel.h"
 #include "intake/cabrillo_reader.h"
 #include "intake/distribution.h"
 #include "intake/report_files.h"
@@ -70,6 +73,7 @@ void ReadReportFiles(app::Session& session) {
   session.commands.check_reports = false;
   const std::size_t n = session.report_files.size();
   core::Progress& progress = session.progress();
+  progress.SetStage("Загрузка отчетов");
   progress.SetMaximum(n > 0 ? n - 1 : 0);
   progress.SetColour(core::GaugeColour::kNormal);
   ResetSoftwareTally(session.software);
@@ -84,20 +88,32 @@ void ReadReportFiles(app::Session& session) {
   // report that does not load goes, so that row i + 1 stays participant i's.
   std::size_t dist_row = session.participants.size() + 1;
 
+  // Reading and decoding a file touches nothing but the file and a reader of its own, so
+  // a block of files is read on all processors; what reading them tells the session is
+  // then taken in file order, as when they are read one by one.
+  constexpr std::size_t kBlock = 64;
+  std::vector<CabrilloReader> readers(core::WorkerThreads(), reader);
+  std::vector<ReportReading> block;
   for (std::size_t o = 0; o < n; ++o) {
     if (progress.Cancelled()) break;
+    if (o % kBlock == 0) {
+      block.clear();
+      block.resize(std::min(kBlock, n - o));
+      core::ParallelFor(block.size(), [&](std::size_t k, std::size_t worker) {
+        if (auto file = ReportFileOf(session, o + k)) {
+          block[k] = readers[worker].ReadFile(*file);
+        } else {
+          block[k].status = ReportStatus::kUnreadable;
+          block[k].error = "Файл не найден.";
+        }
+      });
+    }
     const std::string name = session.report_files[o];
     const std::string sub =
         tree && o < session.report_sources.size() ? session.report_sources[o].subfolder : "";
     std::size_t path_row = session.report_paths.AppendRow({name + ".cbr", ""});
 
-    ReportReading reading;
-    if (auto file = ReportFileOf(session, o)) {
-      reading = reader.ReadFile(*file);
-    } else {
-      reading.status = ReportStatus::kUnreadable;
-      reading.error = "Файл не найден.";
-    }
+    ReportReading reading = std::move(block[o % kBlock]);
     if (reading.status != ReportStatus::kLoaded) {
       session.journal.Line(NotLoadedLine(reading, name, tree, sub));
       // A report of the right contest that cannot be read is left out by an error, not by

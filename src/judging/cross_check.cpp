@@ -88,10 +88,10 @@ void CrossCheck::Compare(std::size_t p, std::size_t q, std::size_t r, std::size_
 
   // Every cell read as a number is read first, so that an unreadable one stops the search
   // before anything is written.
-  const int band_q = BandIndexOf(pc(ReportCol::kBand));
-  const int band_s = BandIndexOf(rc(ReportCol::kBand));
-  const int time_q = MinuteOfDay(pc(ReportCol::kTime));
-  const int time_s = MinuteOfDay(rc(ReportCol::kTime));
+  const int band_q = BandAt(p, q, pc(ReportCol::kBand));
+  const int band_s = BandAt(r, s, rc(ReportCol::kBand));
+  const int time_q = MinuteAt(p, q, pc(ReportCol::kTime));
+  const int time_s = MinuteAt(r, s, rc(ReportCol::kTime));
 
   const bool agree = pc(ReportCol::kOwnCall) == rc(ReportCol::kCall) &&
                      pc(ReportCol::kCall) == rc(ReportCol::kOwnCall) &&
@@ -176,7 +176,6 @@ void CrossCheck::WarnRow(std::size_t p, std::size_t q, const std::exception& err
 
 void CrossCheck::CheckQso(std::size_t p, std::size_t q, int found,
                           std::span<const PairIndex::Entry> candidates) {
-  const core::Table& pt = ReportAt(p).table;
   if (found < 0 || !HasRows(static_cast<std::size_t>(found))) {
     try {
       PeriodTest(p, q, kNoRow, kNoRow);
@@ -189,7 +188,7 @@ void CrossCheck::CheckQso(std::size_t p, std::size_t q, int found,
   const std::size_t rows = ReportAt(r).table.DataRowCount();
   // The scan would stop at the first row it cannot compare: at once when q itself cannot
   // be read, else at the correspondent's first unreadable row.
-  std::size_t limit = RowReadable(pt, q) ? first_bad_row_[r] : 1;
+  std::size_t limit = ReadableAt(p, q) ? first_bad_row_[r] : 1;
   if (limit > 1) {
     auto it = candidates.begin();
     if (it != candidates.end() && it->row == 1) {
@@ -215,21 +214,49 @@ void CrossCheck::CheckQso(std::size_t p, std::size_t q, int found,
   }
 }
 
+int CrossCheck::BandAt(std::size_t report, std::size_t row, std::string_view cell) const {
+  if (report < numbers_.size() && row < numbers_[report].size() &&
+      numbers_[report][row].band != kUnread) {
+    return numbers_[report][row].band;
+  }
+  return BandIndexOf(cell);
+}
+
+bool CrossCheck::ReadableAt(std::size_t report, std::size_t row) const {
+  if (report < numbers_.size() && row < numbers_[report].size()) {
+    return numbers_[report][row].band != kUnread && numbers_[report][row].minute != kUnread;
+  }
+  return RowReadable(session_.reports[report]->table, row);
+}
+
+int CrossCheck::MinuteAt(std::size_t report, std::size_t row, std::string_view cell) const {
+  if (report < numbers_.size() && row < numbers_[report].size() &&
+      numbers_[report][row].minute != kUnread) {
+    return numbers_[report][row].minute;
+  }
+  return MinuteOfDay(cell);
+}
+
 void CrossCheck::BuildIndexes() {
   const std::size_t n = session_.reports.size();
   pairs_.assign(n, PairIndex());
   first_bad_row_.assign(n, 0);
+  numbers_.assign(n, {});
   for (std::size_t i = 0; i < n; ++i) {
     if (!session_.reports[i]) continue;
     const core::Table& t = session_.reports[i]->table;
     pairs_[i] = PairIndex(t, static_cast<std::size_t>(ReportCol::kOwnCall),
                           static_cast<std::size_t>(ReportCol::kCall));
     std::size_t bad = t.RowCount();
+    std::vector<RowNumbers>& numbers = numbers_[i];
+    numbers.assign(t.RowCount(), {kUnread, kUnread});
     for (std::size_t row = 1; row < t.RowCount(); ++row) {
-      if (!RowReadable(t, row)) {
-        bad = row;
-        break;
-      }
+      // A minute is two two-digit fields, a band index under 21: both fit.
+      std::optional<int> band = BandIndexOrNone(t.Cell(row, ReportCol::kBand));
+      std::optional<int> minute = MinuteOfDayOrNone(t.Cell(row, ReportCol::kTime));
+      if (band) numbers[row].band = static_cast<std::int16_t>(*band);
+      if (minute) numbers[row].minute = static_cast<std::int16_t>(*minute);
+      if ((!band || !minute) && bad == t.RowCount()) bad = row;
     }
     first_bad_row_[i] = bad;
   }
@@ -288,6 +315,7 @@ void CrossCheck::Run() {
   End();
   pairs_.clear();
   first_bad_row_.clear();
+  numbers_.clear();
 }
 
 }  // namespace quillmar::judging

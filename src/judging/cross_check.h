@@ -72,6 +72,12 @@ class CrossCheck {
   void LookUpReport(std::size_t p);
   void CheckQso(std::size_t p, std::size_t q, int correspondent,
                 std::span<const PairIndex::Entry> candidates);
+  // Band index and minute of a row as Run read them beforehand; a cell that could not be
+  // read (or a row of a comparison made outside Run) is read here, with its error.
+  int BandAt(std::size_t report, std::size_t row, std::string_view cell) const;
+  int MinuteAt(std::size_t report, std::size_t row, std::string_view cell) const;
+  // RowReadable of a row, from the same numbers.
+  bool ReadableAt(std::size_t report, std::size_t row) const;
 
   app::Session& session_;
   ExchangeRules rules_;
@@ -85,6 +91,14 @@ class CrossCheck {
   // Built by Run: the call-pair index and the first unreadable row of each report.
   std::vector<PairIndex> pairs_;
   std::vector<std::size_t> first_bad_row_;
+  // Built by Run: band index and minute of every row, read once rather than for each of
+  // the millions of pairs compared (only the mark column changes during the stage).
+  struct RowNumbers {
+    std::int16_t band;
+    std::int16_t minute;
+  };
+  static constexpr std::int16_t kUnread = INT16_MIN;
+  std::vector<std::vector<RowNumbers>> numbers_;
   // The look-ups of the report being checked, by row.
   std::vector<int> correspondents_;
   std::vector<std::uint64_t> hashes_;

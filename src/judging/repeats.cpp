@@ -6,6 +6,7 @@
 #include "app/band_plan.h"
 #include "contest/contest_config.h"
 #include "core/numbers.h"
+#include "core/parallel.h"
 #include "core/text.h"
 #include "judging/exchange_rules.h"
 #include "judging/marks.h"
@@ -126,28 +127,36 @@ void RepeatCheck::MarkRepeat(std::size_t report, std::size_t c, std::size_t n) {
 }
 
 void RepeatCheck::Run() {
+  // A report's repeats are found in that report and marked there alone, so the reports are
+  // checked side by side; their journal lines come first, in load order.
+  std::vector<std::size_t> examined;
   for (std::size_t p = 0; p < session_.reports.size(); ++p) {
     if (!Examines(p)) continue;
     BeginReport(p);
-    const core::Table& t = Table(p);
-    std::vector<std::size_t> starts = TourRangeStarts(t);
-    // Rows by correspondent, ascending; a row joins its list after it has been checked, so
-    // a list holds only earlier rows.
-    std::unordered_map<std::string, std::vector<std::size_t>> earlier;
-    for (std::size_t c = 1; c < t.RowCount(); ++c) {
-      std::vector<std::size_t>& same = earlier[ParticipantIndex::Key(t.Cell(c, ReportCol::kCall))];
-      std::size_t found = ConsecutiveRepeat(p, c) ? c - 1 : 0;
-      const std::size_t first = FirstCandidate(p, c, starts);
-      // The note names the last earlier row that qualifies: look from the latest back.
-      for (auto it = same.rbegin(); it != same.rend() && *it >= first; ++it) {
-        if (MayBeEarlier(p, *it) && RepeatOf(p, c, *it)) {
-          found = *it;
-          break;
-        }
+    examined.push_back(p);
+  }
+  core::ParallelFor(examined.size(), [&](std::size_t k) { CheckReport(examined[k]); });
+}
+
+void RepeatCheck::CheckReport(std::size_t p) {
+  const core::Table& t = Table(p);
+  std::vector<std::size_t> starts = TourRangeStarts(t);
+  // Rows by correspondent, ascending; a row joins its list after it has been checked, so
+  // a list holds only earlier rows.
+  std::unordered_map<std::string, std::vector<std::size_t>> earlier;
+  for (std::size_t c = 1; c < t.RowCount(); ++c) {
+    std::vector<std::size_t>& same = earlier[ParticipantIndex::Key(t.Cell(c, ReportCol::kCall))];
+    std::size_t found = ConsecutiveRepeat(p, c) ? c - 1 : 0;
+    const std::size_t first = FirstCandidate(p, c, starts);
+    // The note names the last earlier row that qualifies: look from the latest back.
+    for (auto it = same.rbegin(); it != same.rend() && *it >= first; ++it) {
+      if (MayBeEarlier(p, *it) && RepeatOf(p, c, *it)) {
+        found = *it;
+        break;
       }
-      if (found != 0) MarkRepeat(p, c, found);
-      same.push_back(c);
     }
+    if (found != 0) MarkRepeat(p, c, found);
+    same.push_back(c);
   }
 }
 

@@ -66,6 +66,8 @@ class RepeatCheck {
 
  private:
   bool SameMode(std::string_view earlier, std::string_view current) const;
+  // The look-up through one report; it reads and marks that report alone.
+  void CheckReport(std::size_t p);
   const core::Table& Table(std::size_t report) const { return session_.reports[report]->table; }
 
   app::Session& session_;

@@ -19,6 +19,7 @@ namespace {
 template <typename Stage>
 void Guarded(app::Session& session, const char* name, Stage&& stage) {
   if (session.progress().Cancelled()) return;
+  session.progress().SetStage(name);
   try {
     stage();
   } catch (const std::exception& e) {

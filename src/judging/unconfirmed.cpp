@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "core/parallel.h"
 #include "core/text.h"
 #include "judging/cross_check.h"
 #include "judging/marks.h"
@@ -47,8 +48,9 @@ void UnconfirmedMarking::Begin() {
 }
 
 void UnconfirmedMarking::Collect() {
-  for (std::size_t i = 0; i < session_.reports.size(); ++i) {
-    if (!session_.reports[i]) continue;
+  // Each report's rows go into its own tables only: the reports are collected side by side.
+  core::ParallelFor(session_.reports.size(), [&](std::size_t i) {
+    if (!session_.reports[i]) return;
     app::Report& report = *session_.reports[i];
     const bool listener = filters_.IsListener(i);
     try {
@@ -62,7 +64,7 @@ void UnconfirmedMarking::Collect() {
     } catch (const std::exception&) {
       // A report that cannot be collected is left as far as it got.
     }
-  }
+  });
 }
 
 void UnconfirmedMarking::BeginPass(int /*pass*/) {
@@ -143,8 +145,8 @@ void UnconfirmedMarking::ReportError(std::size_t S, std::size_t s, std::size_t Q
 
 void UnconfirmedMarking::BuildLookups() {
   lookups_.assign(session_.reports.size(), Lookup());
-  for (std::size_t i = 0; i < session_.reports.size(); ++i) {
-    if (!session_.reports[i]) continue;
+  core::ParallelFor(session_.reports.size(), [&](std::size_t i) {
+    if (!session_.reports[i]) return;
     const core::Table& t = Unconfirmed(i);
     Lookup& l = lookups_[i];
     l.first_bad = t.RowCount();
@@ -159,7 +161,7 @@ void UnconfirmedMarking::BuildLookups() {
     const auto own = static_cast<std::size_t>(ReportCol::kOwnCall);
     l.pairs = PairIndex(t, own, static_cast<std::size_t>(ReportCol::kCall));
     l.by_day = MinuteIndex(t, own, static_cast<std::size_t>(ReportCol::kDate), minutes);
-  }
+  });
 }
 
 bool UnconfirmedMarking::DescribeReport(int pass, std::size_t S) {

@@ -219,9 +219,16 @@ CommandResult WriteUbnFiles(const app::Session& session, const fs::path& folder,
     journal.Separator();
   };
   std::unordered_set<std::string> used;
+  if (progress) {
+    progress->SetStage("UBN");
+    progress->SetMaximum(session.reports.empty() ? 0 : session.reports.size() - 1);
+  }
   try {
     for (std::size_t i = 0; i < session.reports.size(); ++i) {
-      if (progress) progress->ProcessPending();
+      if (progress) {
+        progress->ProcessPending();
+        progress->SetPosition(i);
+      }
       UbnReport report = UbnWriter::ReportOf(session, i);
       const std::string wanted = UbnWriter::FileStem(report);
       const std::string stem = UniqueUbnStem(report, used);

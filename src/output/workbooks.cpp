@@ -104,7 +104,10 @@ CommandResult WriteJudgingWorkbook(const app::Session& session, const fs::path& 
   return Timed(journal, "Сохранение судейства в EXCEL файл", [&] {
     fs::path file = WorkbookFile(chosen);
     XlsxWriter writer(file);
-    if (progress) progress->SetMaximum(session.reports.empty() ? 0 : session.reports.size() - 1);
+    if (progress) {
+      progress->SetStage("judging.xlsx");
+      progress->SetMaximum(session.reports.empty() ? 0 : session.reports.size() - 1);
+    }
     for (std::size_t k = 0; k < session.reports.size(); ++k) {
       writer.AddSheet(session.reports[k]->name, session.reports[k]->table);
       if (progress) {

@@ -2,17 +2,21 @@
 // Spreadsheet workbooks (.xlsx): one sheet per table, every cell written as text, the
 // heading row as the sheet's first row. A sheet name is made valid and unique when the
 // call or caption it comes from is not one.
+//
+// The judging workbook of a large contest holds thousands of sheets and millions of cells:
+// each sheet is laid out and compressed on its own (on the free processors, a few ahead
+// of the file) and stored as soon as the ones before it are, so only those few are held.
 
 #include <cstddef>
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "core/table.h"
-
-struct lxw_workbook;
 
 namespace quillmar::output {
 
@@ -32,7 +36,8 @@ class XlsxWriter {
   XlsxWriter(const XlsxWriter&) = delete;
   XlsxWriter& operator=(const XlsxWriter&) = delete;
 
-  // Adds a sheet holding the table (row 0 first); returns the sheet's name.
+  // Adds a sheet holding the table (row 0 first); returns the sheet's name. The table and
+  // what `cell_text` reads must stay as they are until Close() or the writer's end.
   std::string AddSheet(std::string_view name, const core::Table& table,
                        const CellText& cell_text = {});
   // Writes the file, replacing an existing one only once the new one is complete.
@@ -40,12 +45,16 @@ class XlsxWriter {
   void Close();
 
  private:
+  struct State;
+
   void Abandon();
 
   std::filesystem::path file_;
   std::filesystem::path temp_;
-  lxw_workbook* workbook_ = nullptr;
+  std::unique_ptr<State> state_;
   std::vector<std::string> names_;
+  // Rows and columns of each sheet, for its filter range.
+  std::vector<std::pair<std::size_t, std::size_t>> sizes_;
 };
 
 }  // namespace quillmar::output

@@ -32,7 +32,7 @@
 #include "gui/models/list_model.h"
 #include "gui/models/table_model.h"
 #include "gui/windows/result_tables_window.h"
-#include "workflow/judging_document.h"
+#include "output/judging_document.h"
 
 using namespace quillmar;
 using gui::MainWindow;
@@ -292,7 +292,9 @@ class MainWindowTest : public QObject {
     QCOMPARE(window->reports_page()->report_model()->rowCount(),
              static_cast<int>(window->session().reports[3]->table.DataRowCount()));
 
-    nlohmann::ordered_json ours = workflow::JudgingDocument(window->session());
+    std::ostringstream written;
+    output::WriteJudgingDocument(written, window->session());
+    nlohmann::ordered_json ours = nlohmann::ordered_json::parse(written.str());
     const std::filesystem::path json =
         std::filesystem::path(dir_.path().toStdString()) / "qlm.json";
     QProcess qlm;
