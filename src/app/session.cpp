@@ -61,6 +61,8 @@ void Session::Reset() {
   extra_info.clear();
   warnings.clear();
   journal.Clear();
+  manual_marks.clear();
+  scoring_baseline.reset();
   points_credit.clear();
   mults_credit.clear();
   warnings_to_show = false;

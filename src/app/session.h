@@ -63,6 +63,34 @@ struct ResultTable {
   core::Table table;
 };
 
+// A judge's decision on one QSO's mark, made in the confirmation editor or replayed from a
+// marks file: the report (its participant call), the report-table row, the marks before
+// and after, who decided (the user information) and when (UTC, ISO 8601).
+struct ManualMark {
+  std::string call;
+  std::size_t row = 0;
+  std::string before;
+  std::string after;
+  std::string by;
+  std::string at;
+  bool restored = false;  // re-applied from the program folder's marks file
+};
+
+// What the result building changes besides the result tables, as it stood before the
+// first build: re-scoring puts it back first, so that the filter marks, the "Фильтр" notes,
+// the rule 4.6.8.2 moves into the control subgroup and the lines of "Дополнительная
+// информация" are made once per build and never pile up.
+struct ScoringBaseline {
+  std::vector<std::vector<std::string>> marks;         // per report: column 12 by row
+  std::vector<std::vector<std::string>> mirror_marks;  // the same of the mirror table
+  std::vector<std::string> report_subfolders;          // per report
+  core::Table distribution;
+  std::vector<SubgroupChoice> subgroup_choices;
+  core::Table subgroups;  // the contest's subgroup definitions
+  std::vector<ReportSource> report_sources;
+  std::string extra_info;
+};
+
 class Session {
  public:
   // `home` is the program folder. The session reads SOption.ini from it at once.
@@ -117,6 +145,10 @@ class Session {
 
   core::Journal journal;
   RunCommands commands;
+
+  // --- manual marks (workflow/manual_marks.h) ---------------------------------------
+  std::vector<ManualMark> manual_marks;             // this session's decisions, in order
+  std::optional<ScoringBaseline> scoring_baseline;  // taken by each result building
 
   // --- judging (judging/) -----------------------------------------------------------
   // The credit lists of the marking stage: calls without a report whose QSOs still earn

@@ -94,6 +94,7 @@ ordered_json JudgingDocument(const app::Session& session,
   }
   doc["results"] = std::move(tables);
   doc["journal"] = Strings(session.journal.Lines());
+  AddManualMarks(doc, session);
   return doc;
 }
 

@@ -13,4 +13,7 @@ namespace quillmar::cli {
 nlohmann::ordered_json JudgingDocument(const app::Session& session,
                                        const std::vector<app::ResultTable>* results = nullptr);
 
+// Appends "manual_marks" (the judge's decisions, in order) when the session holds any.
+void AddManualMarks(nlohmann::ordered_json& doc, const app::Session& session);
+
 }  // namespace quillmar::cli

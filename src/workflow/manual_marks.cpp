@@ -1,0 +1,437 @@
+#include "workflow/manual_marks.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdint>
+#include <cstdlib>
+#include <ctime>
+#include <exception>
+#include <system_error>
+
+#include "app/settings.h"
+#include "core/files.h"
+#include "core/text.h"
+#include "judging/error_stats.h"
+#include "judging/marks.h"
+#include "judging/run.h"
+#include "workflow/workflow.h"
+
+namespace quillmar::workflow {
+
+namespace {
+
+namespace fs = std::filesystem;
+using app::ReportCol;
+
+// How a mark is written in a marks file: "-" stands for no mark, so that every line has
+// three words.
+std::string MarkToken(std::string_view mark) { return mark.empty() ? "-" : std::string(mark); }
+
+std::string NowUtc() {
+  std::time_t now = std::chrono::system_clock::to_time_t(std::chrono::system_clock::now());
+  std::tm tm{};
+  gmtime_r(&now, &tm);
+  char text[32];
+  std::strftime(text, sizeof text, "%Y-%m-%dT%H:%M:%SZ", &tm);
+  return text;
+}
+
+// A record's texts stand on one line of the marks file.
+std::string OneLine(std::string_view text) {
+  std::string out(text);
+  for (char& ch : out) {
+    if (ch == '\r' || ch == '\n' || ch == '\t') ch = ' ';
+  }
+  return out;
+}
+
+std::string RecordLine(const app::ManualMark& m) {
+  return m.call + " " + std::to_string(m.row) + " " + MarkToken(m.after) + " # before=" +
+         OneLine(MarkToken(m.before)) + " by=" + OneLine(m.by) + " at=" + OneLine(m.at);
+}
+
+// The comment of a stored record, "before=… by=… at=…"; nullopt for any other comment.
+std::optional<app::ManualMark> ParseRecord(std::string_view comment) {
+  comment = core::Trim(comment);
+  constexpr std::string_view kBefore = "before=", kBy = " by=", kAt = " at=";
+  if (comment.substr(0, kBefore.size()) != kBefore) return std::nullopt;
+  std::size_t by = comment.find(kBy);
+  std::size_t at = comment.rfind(kAt);
+  if (by == std::string_view::npos || at == std::string_view::npos || at < by) return std::nullopt;
+  app::ManualMark m;
+  m.before = std::string(comment.substr(kBefore.size(), by - kBefore.size()));
+  if (m.before == "-") m.before.clear();
+  m.by = std::string(comment.substr(by + kBy.size(), at - by - kBy.size()));
+  m.at = std::string(comment.substr(at + kAt.size()));
+  return m;
+}
+
+std::string JournalMark(std::string_view mark) {
+  return mark.empty() ? std::string("(пусто)") : "\"" + std::string(mark) + "\"";
+}
+
+void WriteStore(app::Session& session) {
+  if (!session.contest) return;
+  const fs::path file = StoredMarksPath(session);
+  std::error_code ec;
+  // The file of an earlier session that was neither applied again nor set aside is kept
+  // beside the new one instead of being overwritten.
+  bool restored = false;
+  for (const app::ManualMark& m : session.manual_marks) restored = restored || m.restored;
+  if (!restored && session.manual_marks.size() == 1 && fs::exists(file, ec)) {
+    fs::path old = file;
+    old += ".old";
+    fs::rename(file, old, ec);
+  }
+  std::string text = "# Ручные метки судьи\n# Соревнование: " +
+                     OneLine(session.contest->config.Text(contest::ConfKey::kContest_name_cbr)) +
+                     "\n# Папка отчетов: " + OneLine(session.report_folder.string()) + "\n";
+  for (const app::ManualMark& m : session.manual_marks) text += RecordLine(m) + "\n";
+  core::WriteFileAtomic(file, text);
+}
+
+// Stable over program versions (unlike std::hash): the file name must find the same
+// folder's marks again after an update.
+std::uint64_t Fnv1a(std::string_view text) {
+  std::uint64_t h = 1469598103934665603ULL;
+  for (unsigned char ch : text) {
+    h ^= ch;
+    h *= 1099511628211ULL;
+  }
+  return h;
+}
+
+std::string SafeName(std::string_view text) {
+  std::string out;
+  for (unsigned char ch : text) {
+    bool plain = (ch >= '0' && ch <= '9') || (ch >= 'A' && ch <= 'Z') || (ch >= 'a' && ch <= 'z') ||
+                 ch == '-' || ch == '_';
+    out += plain ? static_cast<char>(ch) : '_';
+  }
+  return out.empty() ? "contest" : out;
+}
+
+std::vector<std::string> MarkColumn(const core::Table& table) {
+  std::vector<std::string> marks(table.RowCount());
+  for (std::size_t r = 1; r < table.RowCount(); ++r) marks[r] = std::string(judging::MarkOf(table, r));
+  return marks;
+}
+
+std::vector<std::string> MarkColumn(const app::MirrorTable& table) {
+  std::vector<std::string> marks(table.RowCount());
+  for (std::size_t r = 1; r < table.RowCount(); ++r) {
+    marks[r] = std::string(table.Cell(r, ReportCol::kMark));
+  }
+  return marks;
+}
+
+// Moves back the report files the last build moved into the control sub-folder, so that
+// the rebuild finds them where its restored lists say they are. A file is never put over
+// another one.
+void MoveReportsBack(app::Session& session, const std::vector<app::ReportSource>& before) {
+  for (std::size_t k = 0; k < before.size() && k < session.report_sources.size(); ++k) {
+    const fs::path& now = session.report_sources[k].path;
+    const fs::path& was = before[k].path;
+    if (now == was) continue;
+    std::error_code ec;
+    if (fs::exists(was, ec)) {
+      session.Warn("Отчет " + was.filename().string() + " не возвращен в папку " +
+                   before[k].subfolder + ": файл с таким именем уже существует");
+      session.warnings_to_show = true;
+      continue;
+    }
+    fs::rename(now, was, ec);
+    if (ec) {
+      session.Warn("Отчет " + now.filename().string() + " не возвращен в папку " +
+                   before[k].subfolder + ": " + ec.message());
+      session.warnings_to_show = true;
+    }
+  }
+}
+
+void RestoreBaseline(app::Session& session) {
+  const app::ScoringBaseline& b = *session.scoring_baseline;
+  for (std::size_t i = 0; i < session.reports.size() && i < b.marks.size(); ++i) {
+    if (!session.reports[i]) continue;
+    app::Report& report = *session.reports[i];
+    const std::size_t rows = std::min(report.table.RowCount(), b.marks[i].size());
+    for (std::size_t r = 1; r < rows; ++r) {
+      report.table.SetCell(r, ReportCol::kMark, b.marks[i][r]);
+      report.mirror.SetCell(r, ReportCol::kMark, b.mirror_marks[i][r]);
+    }
+    if (i < b.report_subfolders.size()) report.subfolder = b.report_subfolders[i];
+  }
+  MoveReportsBack(session, b.report_sources);
+  session.report_sources = b.report_sources;
+  session.distribution = b.distribution;
+  session.subgroup_choices = b.subgroup_choices;
+  session.contest->subgroups = b.subgroups;
+  session.extra_info = b.extra_info;
+}
+
+// A re-scoring stage that fails is told as the run tells it, and the next stage follows.
+template <typename Stage>
+void Guarded(app::Session& session, const char* name, Stage&& stage) {
+  try {
+    stage();
+  } catch (const std::exception& e) {
+    session.Warn(std::string("ERROR: ") + name + " [" + e.what() + "]");
+    session.journal.Line(std::string("!!! ") + name + ": " + e.what() + " !!!");
+    session.warnings_to_show = true;
+  }
+}
+
+}  // namespace
+
+MarkSwitches EditorSwitches(std::string_view mark, MarkSwitches current) {
+  if (mark.empty()) return {false, false};
+  if (mark == judging::kMarkOne) return {true, false};
+  if (mark == judging::kMarkBoth) return {true, true};
+  return current;
+}
+
+std::string_view MarkFromSwitches(MarkSwitches switches) {
+  if (switches.station && switches.partner) return judging::kMarkBoth;
+  if (switches.station) return judging::kMarkOne;
+  return {};
+}
+
+int FindReportByCall(const app::Session& session, std::string_view call) {
+  call = core::Trim(call);
+  if (call.empty()) return -1;
+  for (std::size_t i = 0; i < session.participants.size() && i < session.reports.size(); ++i) {
+    if (session.reports[i] && core::EqualsNoCase(session.participants[i], call)) {
+      return static_cast<int>(i);
+    }
+  }
+  return -1;
+}
+
+std::string CurrentJudge(const app::Session& session) {
+  app::UserInfo user;
+  try {
+    user = app::UserInfo::Load(session.home());
+  } catch (const std::exception&) {
+    // An unreadable pol.ini must not stop a decision; the login name stands in.
+  }
+  std::string name(core::Trim(user.name));
+  std::string call(core::Trim(user.call));
+  if (!name.empty() && !call.empty()) return name + " (" + call + ")";
+  if (!name.empty()) return name;
+  if (!call.empty()) return call;
+  const char* login = std::getenv("USER");
+  return login && *login ? std::string(login) : std::string("?");
+}
+
+const app::ManualMark& ApplyManualMark(app::Session& session, std::size_t report,
+                                       std::size_t row, std::string_view mark,
+                                       const ManualMarkOptions& options) {
+  if (report >= session.reports.size() || !session.reports[report] ||
+      report >= session.participants.size()) {
+    throw ManualMarkError("нет отчета № " + std::to_string(report + 1));
+  }
+  app::Report& r = *session.reports[report];
+  if (row == 0 || row >= r.table.RowCount()) {
+    throw ManualMarkError("в отчете " + session.participants[report] + " нет QSO № " +
+                          std::to_string(row));
+  }
+  if (!mark.empty() && mark != judging::kMarkOne && mark != judging::kMarkBoth) {
+    throw ManualMarkError("недопустимая метка \"" + std::string(mark) + "\"");
+  }
+  app::ManualMark m;
+  m.call = session.participants[report];
+  m.row = row;
+  m.before = std::string(judging::MarkOf(r.table, row));
+  m.after = std::string(mark);
+  m.by = options.by.empty() ? CurrentJudge(session) : options.by;
+  m.at = options.at.empty() ? NowUtc() : options.at;
+  m.restored = options.restored;
+  judging::SetMark(r, row, mark);
+  // The baseline holds the marks a rebuild starts from: the decision must be among them.
+  if (session.scoring_baseline && report < session.scoring_baseline->marks.size() &&
+      row < session.scoring_baseline->marks[report].size()) {
+    session.scoring_baseline->marks[report][row] = m.after;
+    session.scoring_baseline->mirror_marks[report][row] = m.after;
+  }
+  session.journal.Line("Ручная метка: отчет " + m.call + ", QSO № " + std::to_string(row) +
+                       " (" + std::string(r.table.Cell(row, ReportCol::kCall)) + "): " +
+                       JournalMark(m.before) + " -> " + JournalMark(m.after) + "; " + m.by +
+                       ", " + m.at + (m.restored ? " (применена повторно)" : ""));
+  session.manual_marks.push_back(std::move(m));
+  if (options.store) WriteStore(session);
+  return session.manual_marks.back();
+}
+
+void TakeScoringBaseline(app::Session& session) {
+  if (!session.contest) return;
+  app::ScoringBaseline b;
+  b.marks.resize(session.reports.size());
+  b.mirror_marks.resize(session.reports.size());
+  b.report_subfolders.resize(session.reports.size());
+  for (std::size_t i = 0; i < session.reports.size(); ++i) {
+    if (!session.reports[i]) continue;
+    b.marks[i] = MarkColumn(session.reports[i]->table);
+    b.mirror_marks[i] = MarkColumn(session.reports[i]->mirror);
+    b.report_subfolders[i] = session.reports[i]->subfolder;
+  }
+  b.distribution = session.distribution;
+  b.subgroup_choices = session.subgroup_choices;
+  b.subgroups = session.contest->subgroups;
+  b.report_sources = session.report_sources;
+  b.extra_info = session.extra_info;
+  session.scoring_baseline = std::move(b);
+}
+
+bool Rescore(app::Session& session) {
+  if (!session.scoring_baseline || !session.HasContest()) return false;
+  RestoreBaseline(session);
+  session.journal.Separator();
+  session.journal.Line("Пересчет результатов по текущим меткам (ручных меток: " +
+                       std::to_string(session.manual_marks.size()) + ")");
+  session.StartTiming();
+  // The order of the run from its marking stage on; the cross-check and the repeat checks
+  // are not repeated, as they would overwrite the judge's decisions.
+  Guarded(session, "Формирование UBN таблиц", [&] { judging::MarkUnconfirmed(session); });
+  Guarded(session, "Статистика ошибок", [&] { judging::BuildErrorStatistics(session); });
+  judging::StageHooks hooks = JudgingHooks();
+  Guarded(session, "Подсчет очков/множителей", [&] { hooks.build_results(session); });
+  if (session.timing()) session.StopTiming();
+  return true;
+}
+
+std::vector<MarkLine> ParseMarks(std::string_view text, const std::string& file_name) {
+  if (text.substr(0, 3) == "\xEF\xBB\xBF") text.remove_prefix(3);
+  std::vector<MarkLine> lines;
+  std::size_t number = 0;
+  auto fail = [&](const std::string& what) {
+    throw MarksFileError(file_name + ":" + std::to_string(number) + ": " + what);
+  };
+  for (const std::string& raw : core::SplitLines(text)) {
+    ++number;
+    std::string_view line = core::Trim(raw);
+    if (line.empty() || line.front() == '#') continue;
+    std::optional<app::ManualMark> record;
+    std::size_t hash = line.find(" #");
+    if (hash == std::string_view::npos) hash = line.find("\t#");
+    if (hash != std::string_view::npos) {
+      record = ParseRecord(line.substr(hash + 2));
+      line = core::TrimRight(line.substr(0, hash));
+    }
+    std::vector<std::string> words = core::SplitWords(line);
+    if (words.size() != 3) fail("ожидается \"ПОЗЫВНОЙ СТРОКА МЕТКА\": " + std::string(line));
+    MarkLine m;
+    m.line = number;
+    m.call = words[0];
+    const std::string& row = words[1];
+    if (row.empty() || row.size() > 9 || row.find_first_not_of("0123456789") != std::string::npos ||
+        std::stoul(row) == 0) {
+      fail("недопустимый номер строки \"" + row + "\"");
+    }
+    m.row = std::stoul(row);
+    if (words[2] == "-") {
+      m.mark.clear();
+    } else if (words[2] == judging::kMarkOne || words[2] == judging::kMarkBoth) {
+      m.mark = words[2];
+    } else {
+      fail("недопустимая метка \"" + words[2] + "\" (ожидается ++, + или -)");
+    }
+    m.record = std::move(record);
+    lines.push_back(std::move(m));
+  }
+  return lines;
+}
+
+std::vector<MarkLine> ReadMarksFile(const fs::path& file) {
+  return ParseMarks(core::ReadFileBytes(file), file.string());
+}
+
+std::size_t ApplyMarkLines(app::Session& session, const std::vector<MarkLine>& lines,
+                           const std::string& file_name) {
+  std::vector<int> reports;
+  reports.reserve(lines.size());
+  for (const MarkLine& line : lines) {
+    auto fail = [&](const std::string& what) {
+      throw MarksFileError(file_name + ":" + std::to_string(line.line) + ": " + what);
+    };
+    int report = FindReportByCall(session, line.call);
+    if (report < 0) fail("нет отчета " + line.call);
+    if (line.row >= session.reports[static_cast<std::size_t>(report)]->table.RowCount()) {
+      fail("в отчете " + line.call + " нет QSO № " + std::to_string(line.row));
+    }
+    reports.push_back(report);
+  }
+  for (std::size_t k = 0; k < lines.size(); ++k) {
+    ManualMarkOptions options;
+    options.store = false;
+    ApplyManualMark(session, static_cast<std::size_t>(reports[k]), lines[k].row, lines[k].mark,
+                    options);
+  }
+  return lines.size();
+}
+
+fs::path StoredMarksPath(const app::Session& session) {
+  std::string contest = session.contest
+                            ? session.contest->config.Text(contest::ConfKey::kContest_name_cbr)
+                            : std::string();
+  char hash[17];
+  std::snprintf(hash, sizeof hash, "%016llx",
+                static_cast<unsigned long long>(Fnv1a(session.report_folder.generic_string())));
+  return session.home() / "MARKS" / (SafeName(contest) + "_" + hash + ".txt");
+}
+
+std::size_t OfferStoredMarks(app::Session& session) {
+  if (!session.scoring_baseline || !session.HasContest()) return 0;
+  const fs::path file = StoredMarksPath(session);
+  std::error_code ec;
+  if (!fs::exists(file, ec)) return 0;
+  std::vector<MarkLine> lines;
+  try {
+    lines = ReadMarksFile(file);
+  } catch (const std::exception& e) {
+    session.journal.Line(std::string("Ручные метки не прочитаны: ") + e.what());
+    session.prompter().Message("Ручные метки", e.what(), core::MessageIcon::kError);
+    return 0;
+  }
+  if (lines.empty()) return 0;
+  const bool apply = session.prompter().Ask(
+      "Ручные метки", "Для этих отчетов сохранено ручных меток: " + std::to_string(lines.size()) +
+                          ".\nПрименить их снова?");
+  if (!apply) {
+    fs::path old = file;
+    old += ".old";
+    fs::rename(file, old, ec);
+    session.journal.Line("Сохраненные ручные метки не применены (" + std::to_string(lines.size()) +
+                         "), файл отложен: " + old.string());
+    return 0;
+  }
+  std::size_t applied = 0;
+  for (const MarkLine& line : lines) {
+    int report = FindReportByCall(session, line.call);
+    if (report < 0 ||
+        line.row >= session.reports[static_cast<std::size_t>(report)]->table.RowCount()) {
+      // The folder changed since the decision; the others still apply.
+      session.journal.Line("Ручная метка не применена: " + file.string() + ":" +
+                           std::to_string(line.line) + ": нет отчета или QSO " + line.call +
+                           " " + std::to_string(line.row));
+      session.Warn("Ручная метка не применена: " + line.call + " QSO № " +
+                   std::to_string(line.row));
+      session.warnings_to_show = true;
+      continue;
+    }
+    ManualMarkOptions options;
+    options.restored = true;
+    options.store = false;
+    if (line.record) {
+      options.by = line.record->by;
+      options.at = line.record->at;
+    }
+    ApplyManualMark(session, static_cast<std::size_t>(report), line.row, line.mark, options);
+    ++applied;
+  }
+  if (applied > 0) WriteStore(session);
+  Rescore(session);
+  return applied;
+}
+
+}  // namespace quillmar::workflow
