@@ -488,5 +488,74 @@ TEST_F(DemoMarksTest, QlmJudgeReplaysAMarksFileAsTheEngineDoes) {
   EXPECT_NE(core::ReadFileBytes(err).find(marks.string() + ":1: "), std::string::npos);
 }
 
+// One sub-folder per subgroup: rule 4.6.8.2 moves a disqualified participant's report file
+// into CHECKLOG. Re-scoring takes the move back before it rebuilds, so the file ends where
+// the last build says, however often it runs.
+TEST_F(DemoMarksTest, FolderTreeRescoringMovesDisqualifiedReportsOnce) {
+  const fs::path home = *work_ / "vhf";
+  ASSERT_EQ(RunShell("QLM='" + std::string(QLM_QLM_BINARY) + "' bash '" +
+                     (SourceRoot() / "scripts/prepare-demo.sh").string() + "' --tree '" +
+                     home.string() + "' >/dev/null 2>&1"),
+            0);
+  const fs::path reports = home / "reports/vhf";
+  core::RecordingPrompter prompter(false);
+  app::Session s(home, prompter, progress_);
+  auto entries = contest::ListContests(home);
+  auto index = contest::FindContest(entries, "QLM-VHF-DEMO");
+  ASSERT_TRUE(index);
+  core::IniFile ini(home / app::kSettingsFileName);
+  contest::ChooseOptions options;
+  options.remember_last = false;
+  s.contest = contest::ChooseContest(home, entries[*index].name_cfg_file, ini, prompter, options);
+  ASSERT_EQ(OpenAndRead(s, reports), intake::OpenStatus::kRead);
+  ASSERT_TRUE(JudgeAll(s));
+
+  // The demo's first participant the rule takes out, and where his report came from.
+  std::size_t out = s.participants.size();
+  for (std::size_t i = 0; i < s.participants.size(); ++i) {
+    if (s.reports[i]->subfolder == "CHECKLOG") out = i;
+  }
+  ASSERT_LT(out, s.participants.size()) << "the demo disqualifies no one";
+  const std::string file = s.reports[out]->name + ".cbr";
+  const std::string home_folder = s.scoring_baseline->report_subfolders[out];
+  ASSERT_NE(home_folder, "CHECKLOG");
+  ASSERT_TRUE(fs::exists(reports / "CHECKLOG" / file));
+  const std::string run = ScoredState(s);
+  const std::string warnings = s.warnings;
+
+  for (int k = 0; k < 2; ++k) {
+    ASSERT_TRUE(Rescore(s));
+    EXPECT_EQ(ScoredState(s), run);
+    EXPECT_EQ(s.warnings, warnings);
+    EXPECT_TRUE(fs::exists(reports / "CHECKLOG" / file));
+    EXPECT_FALSE(fs::exists(reports / home_folder / file));
+  }
+
+  // The judge confirms every QSO the run left unconfirmed: he stays in his subgroup.
+  std::vector<std::pair<std::size_t, std::string>> changed;
+  const core::Table& t = s.reports[out]->table;
+  for (std::size_t row = 1; row < t.RowCount(); ++row) {
+    if (!judging::IsConfirmedMark(judging::MarkOf(t, row))) {
+      changed.emplace_back(row, std::string(judging::MarkOf(t, row)));
+      ApplyManualMark(s, out, row, "++", ManualMarkOptions{"test", "", false, false});
+    }
+  }
+  ASSERT_TRUE(Rescore(s));
+  EXPECT_EQ(s.reports[out]->subfolder, home_folder);
+  EXPECT_TRUE(fs::exists(reports / home_folder / file));
+  EXPECT_FALSE(fs::exists(reports / "CHECKLOG" / file));
+  EXPECT_EQ(s.warnings, warnings);
+
+  // Taken back, the rule moves him out again, exactly as the run did.
+  for (const auto& [row, mark] : changed) {
+    ApplyManualMark(s, out, row, mark.empty() || judging::IsConfirmedMark(mark) ? mark : "",
+                    ManualMarkOptions{"test", "", false, false});
+  }
+  // A note (a repeat, a band change) cannot be set by hand: no mark stands for it.
+  ASSERT_TRUE(Rescore(s));
+  EXPECT_TRUE(fs::exists(reports / "CHECKLOG" / file));
+  EXPECT_EQ(s.reports[out]->subfolder, "CHECKLOG");
+}
+
 }  // namespace
 }  // namespace quillmar::workflow
