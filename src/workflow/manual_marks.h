@@ -73,7 +73,8 @@ struct ManualMarkOptions {
 // Writes `mark` into column 12 of row `row` of report `report`'s table and mirror table,
 // and nowhere else (the correspondent's row keeps its mark). The decision is recorded in
 // the journal and in session.manual_marks, and, with `store`, the marks file is rewritten
-// before returning. The results stay as they are until Rescore. Throws ManualMarkError for
+// before returning. The results stay as they are until Rescore. The record returned lives in
+// session.manual_marks (valid until the next decision or reset). Throws ManualMarkError for
 // a report or row that does not exist, core::FileError when the marks file cannot be
 // written (the mark is applied and recorded then).
 const app::ManualMark& ApplyManualMark(app::Session& session, std::size_t report,
