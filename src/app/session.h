@@ -76,20 +76,9 @@ struct ManualMark {
   bool restored = false;  // re-applied from the program folder's marks file
 };
 
-// What the result building changes besides the result tables, as it stood before the
-// first build: re-scoring puts it back first, so that the filter marks, the "Фильтр" notes,
-// the rule 4.6.8.2 moves into the control subgroup and the lines of "Дополнительная
-// информация" are made once per build and never pile up.
-struct ScoringBaseline {
-  std::vector<std::vector<std::string>> marks;         // per report: column 12 by row
-  std::vector<std::vector<std::string>> mirror_marks;  // the same of the mirror table
-  std::vector<std::string> report_subfolders;          // per report
-  core::Table distribution;
-  std::vector<SubgroupChoice> subgroup_choices;
-  core::Table subgroups;  // the contest's subgroup definitions
-  std::vector<ReportSource> report_sources;
-  std::string extra_info;
-};
+// What a result building changes besides the results, as it stood before the build, for
+// re-scoring to put back (workflow/manual_marks.cpp holds its layout).
+struct ScoringBaseline;
 
 class Session {
  public:
@@ -148,7 +137,7 @@ class Session {
 
   // --- manual marks (workflow/manual_marks.h) ---------------------------------------
   std::vector<ManualMark> manual_marks;             // this session's decisions, in order
-  std::optional<ScoringBaseline> scoring_baseline;  // taken by each result building
+  std::shared_ptr<ScoringBaseline> scoring_baseline;  // taken by each result building
 
   // --- judging (judging/) -----------------------------------------------------------
   // The credit lists of the marking stage: calls without a report whose QSOs still earn

@@ -7,6 +7,8 @@
 #include <cstdlib>
 #include <ctime>
 #include <exception>
+#include <memory>
+#include <utility>
 #include <system_error>
 
 #include "app/settings.h"
@@ -16,6 +18,35 @@
 #include "judging/marks.h"
 #include "judging/run.h"
 #include "workflow/workflow.h"
+
+namespace quillmar::app {
+
+// The filter marks kept with Message_Filtr, the distribution's "Фильтр" notes, the rule
+// 4.6.8.2 moves into the control subgroup (with the report files in the sub-folder
+// arrangement) and the lines of "Дополнительная информация" are made by every build; kept
+// here as they were before it, they are made once per build and never pile up.
+struct ScoringBaseline {
+  // Column 12 of one report table, packed: the largest contests have millions of rows and
+  // most marks are a character or two.
+  struct Marks {
+    std::string text;
+    std::vector<std::uint32_t> ends;  // ends[r]: end of row r's mark in text (row 0: 0)
+    std::vector<std::pair<std::size_t, std::string>> mirror;  // rows where the mirror differs
+    std::string_view Mark(std::size_t row) const {
+      return std::string_view(text).substr(ends[row - 1], ends[row] - ends[row - 1]);
+    }
+  };
+  std::vector<Marks> marks;  // per report
+  std::vector<std::string> report_subfolders;
+  core::Table distribution;
+  std::vector<SubgroupChoice> subgroup_choices;
+  core::Table subgroups;  // the contest's subgroup definitions
+  std::vector<ReportSource> report_sources;
+  std::string extra_info;
+  std::size_t decisions = 0;  // manual marks already in the marks above
+};
+
+}  // namespace quillmar::app
 
 namespace quillmar::workflow {
 
@@ -112,18 +143,18 @@ std::string SafeName(std::string_view text) {
   return out.empty() ? "contest" : out;
 }
 
-std::vector<std::string> MarkColumn(const core::Table& table) {
-  std::vector<std::string> marks(table.RowCount());
-  for (std::size_t r = 1; r < table.RowCount(); ++r) marks[r] = std::string(judging::MarkOf(table, r));
-  return marks;
-}
-
-std::vector<std::string> MarkColumn(const app::MirrorTable& table) {
-  std::vector<std::string> marks(table.RowCount());
-  for (std::size_t r = 1; r < table.RowCount(); ++r) {
-    marks[r] = std::string(table.Cell(r, ReportCol::kMark));
+app::ScoringBaseline::Marks PackMarks(const app::Report& report) {
+  app::ScoringBaseline::Marks m;
+  const std::size_t rows = report.table.RowCount();
+  m.ends.assign(std::max<std::size_t>(rows, 1), 0);
+  for (std::size_t r = 1; r < rows; ++r) {
+    std::string_view mark = judging::MarkOf(report.table, r);
+    m.text += mark;
+    m.ends[r] = static_cast<std::uint32_t>(m.text.size());
+    std::string_view mirror = report.mirror.Cell(r, ReportCol::kMark);
+    if (mirror != mark) m.mirror.emplace_back(r, std::string(mirror));
   }
-  return marks;
+  return m;
 }
 
 // Moves back the report files the last build moved into the control sub-folder, so that
@@ -155,12 +186,28 @@ void RestoreBaseline(app::Session& session) {
   for (std::size_t i = 0; i < session.reports.size() && i < b.marks.size(); ++i) {
     if (!session.reports[i]) continue;
     app::Report& report = *session.reports[i];
-    const std::size_t rows = std::min(report.table.RowCount(), b.marks[i].size());
+    const app::ScoringBaseline::Marks& m = b.marks[i];
+    const std::size_t rows = std::min(report.table.RowCount(), m.ends.size());
+    // Only what differs is written: a mirror row never written stays unmade.
     for (std::size_t r = 1; r < rows; ++r) {
-      report.table.SetCell(r, ReportCol::kMark, b.marks[i][r]);
-      report.mirror.SetCell(r, ReportCol::kMark, b.mirror_marks[i][r]);
+      std::string_view mark = m.Mark(r);
+      if (judging::MarkOf(report.table, r) != mark) report.table.SetCell(r, ReportCol::kMark, mark);
+      if (report.mirror.Cell(r, ReportCol::kMark) != mark) {
+        report.mirror.SetCell(r, ReportCol::kMark, mark);
+      }
+    }
+    for (const auto& [row, mark] : m.mirror) {
+      if (row < rows) report.mirror.SetCell(row, ReportCol::kMark, mark);
     }
     if (i < b.report_subfolders.size()) report.subfolder = b.report_subfolders[i];
+  }
+  // The decisions made since the build, in their order.
+  for (std::size_t k = b.decisions; k < session.manual_marks.size(); ++k) {
+    const app::ManualMark& d = session.manual_marks[k];
+    int i = session.FindParticipant(d.call);
+    if (i < 0 || !session.reports[static_cast<std::size_t>(i)]) continue;
+    app::Report& report = *session.reports[static_cast<std::size_t>(i)];
+    if (d.row < report.table.RowCount()) judging::SetMark(report, d.row, d.after);
   }
   MoveReportsBack(session, b.report_sources);
   session.report_sources = b.report_sources;
@@ -248,12 +295,6 @@ const app::ManualMark& ApplyManualMark(app::Session& session, std::size_t report
   m.at = options.at.empty() ? NowUtc() : options.at;
   m.restored = options.restored;
   judging::SetMark(r, row, mark);
-  // The baseline holds the marks a rebuild starts from: the decision must be among them.
-  if (session.scoring_baseline && report < session.scoring_baseline->marks.size() &&
-      row < session.scoring_baseline->marks[report].size()) {
-    session.scoring_baseline->marks[report][row] = m.after;
-    session.scoring_baseline->mirror_marks[report][row] = m.after;
-  }
   session.journal.Line("Ручная метка: отчет " + m.call + ", QSO № " + std::to_string(row) +
                        " (" + std::string(r.table.Cell(row, ReportCol::kCall)) + "): " +
                        JournalMark(m.before) + " -> " + JournalMark(m.after) + "; " + m.by +
@@ -265,21 +306,20 @@ const app::ManualMark& ApplyManualMark(app::Session& session, std::size_t report
 
 void TakeScoringBaseline(app::Session& session) {
   if (!session.contest) return;
-  app::ScoringBaseline b;
-  b.marks.resize(session.reports.size());
-  b.mirror_marks.resize(session.reports.size());
-  b.report_subfolders.resize(session.reports.size());
+  auto b = std::make_shared<app::ScoringBaseline>();
+  b->marks.resize(session.reports.size());
+  b->report_subfolders.resize(session.reports.size());
   for (std::size_t i = 0; i < session.reports.size(); ++i) {
     if (!session.reports[i]) continue;
-    b.marks[i] = MarkColumn(session.reports[i]->table);
-    b.mirror_marks[i] = MarkColumn(session.reports[i]->mirror);
-    b.report_subfolders[i] = session.reports[i]->subfolder;
+    b->marks[i] = PackMarks(*session.reports[i]);
+    b->report_subfolders[i] = session.reports[i]->subfolder;
   }
-  b.distribution = session.distribution;
-  b.subgroup_choices = session.subgroup_choices;
-  b.subgroups = session.contest->subgroups;
-  b.report_sources = session.report_sources;
-  b.extra_info = session.extra_info;
+  b->distribution = session.distribution;
+  b->subgroup_choices = session.subgroup_choices;
+  b->subgroups = session.contest->subgroups;
+  b->report_sources = session.report_sources;
+  b->extra_info = session.extra_info;
+  b->decisions = session.manual_marks.size();
   session.scoring_baseline = std::move(b);
 }
 

@@ -508,6 +508,8 @@ TEST_F(DemoMarksTest, FolderTreeRescoringMovesDisqualifiedReportsOnce) {
   options.remember_last = false;
   s.contest = contest::ChooseContest(home, entries[*index].name_cfg_file, ini, prompter, options);
   ASSERT_EQ(OpenAndRead(s, reports), intake::OpenStatus::kRead);
+  std::vector<std::string> folders;
+  for (const auto& report : s.reports) folders.push_back(report->subfolder);
   ASSERT_TRUE(JudgeAll(s));
 
   // The demo's first participant the rule takes out, and where his report came from.
@@ -517,7 +519,7 @@ TEST_F(DemoMarksTest, FolderTreeRescoringMovesDisqualifiedReportsOnce) {
   }
   ASSERT_LT(out, s.participants.size()) << "the demo disqualifies no one";
   const std::string file = s.reports[out]->name + ".cbr";
-  const std::string home_folder = s.scoring_baseline->report_subfolders[out];
+  const std::string home_folder = folders[out];
   ASSERT_NE(home_folder, "CHECKLOG");
   ASSERT_TRUE(fs::exists(reports / "CHECKLOG" / file));
   const std::string run = ScoredState(s);
