@@ -276,15 +276,15 @@ const app::ManualMark& ApplyManualMark(app::Session& session, std::size_t report
                                        const ManualMarkOptions& options) {
   if (report >= session.reports.size() || !session.reports[report] ||
       report >= session.participants.size()) {
-    throw ManualMarkError("нет отчета № " + std::to_string(report + 1));
+    throw ManualMarkError("there is no report number " + std::to_string(report + 1));
   }
   app::Report& r = *session.reports[report];
   if (row == 0 || row >= r.table.RowCount()) {
-    throw ManualMarkError("в отчете " + session.participants[report] + " нет QSO № " +
+    throw ManualMarkError("report " + session.participants[report] + " has no QSO row " +
                           std::to_string(row));
   }
   if (!mark.empty() && mark != judging::kMarkOne && mark != judging::kMarkBoth) {
-    throw ManualMarkError("недопустимая метка \"" + std::string(mark) + "\"");
+    throw ManualMarkError("a mark is ++, + or empty, not \"" + std::string(mark) + "\"");
   }
   app::ManualMark m;
   m.call = session.participants[report];
@@ -359,14 +359,14 @@ std::vector<MarkLine> ParseMarks(std::string_view text, const std::string& file_
       line = core::TrimRight(line.substr(0, hash));
     }
     std::vector<std::string> words = core::SplitWords(line);
-    if (words.size() != 3) fail("ожидается \"ПОЗЫВНОЙ СТРОКА МЕТКА\": " + std::string(line));
+    if (words.size() != 3) fail("expected \"CALL ROW MARK\": " + std::string(line));
     MarkLine m;
     m.line = number;
     m.call = words[0];
     const std::string& row = words[1];
     if (row.empty() || row.size() > 9 || row.find_first_not_of("0123456789") != std::string::npos ||
         std::stoul(row) == 0) {
-      fail("недопустимый номер строки \"" + row + "\"");
+      fail("bad row number \"" + row + "\"");
     }
     m.row = std::stoul(row);
     if (words[2] == "-") {
@@ -374,7 +374,7 @@ std::vector<MarkLine> ParseMarks(std::string_view text, const std::string& file_
     } else if (words[2] == judging::kMarkOne || words[2] == judging::kMarkBoth) {
       m.mark = words[2];
     } else {
-      fail("недопустимая метка \"" + words[2] + "\" (ожидается ++, + или -)");
+      fail("bad mark \"" + words[2] + "\" (++, + or -)");
     }
     m.record = std::move(record);
     lines.push_back(std::move(m));
@@ -395,9 +395,9 @@ std::size_t ApplyMarkLines(app::Session& session, const std::vector<MarkLine>& l
       throw MarksFileError(file_name + ":" + std::to_string(line.line) + ": " + what);
     };
     int report = FindReportByCall(session, line.call);
-    if (report < 0) fail("нет отчета " + line.call);
+    if (report < 0) fail("no report of " + line.call);
     if (line.row >= session.reports[static_cast<std::size_t>(report)]->table.RowCount()) {
-      fail("в отчете " + line.call + " нет QSO № " + std::to_string(line.row));
+      fail("report " + line.call + " has no QSO row " + std::to_string(line.row));
     }
     reports.push_back(report);
   }
