@@ -2,14 +2,14 @@
 
 #include <algorithm>
 #include <chrono>
-#include <cstdio>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <ctime>
 #include <exception>
 #include <memory>
-#include <utility>
 #include <system_error>
+#include <utility>
 
 #include "app/settings.h"
 #include "core/files.h"
@@ -78,8 +78,9 @@ std::string OneLine(std::string_view text) {
 }
 
 std::string RecordLine(const app::ManualMark& m) {
-  return m.call + " " + std::to_string(m.row) + " " + MarkToken(m.after) + " # before=" +
-         OneLine(MarkToken(m.before)) + " by=" + OneLine(m.by) + " at=" + OneLine(m.at);
+  return m.call + " " + std::to_string(m.row) + " " + MarkToken(m.after) +
+         " # before=" + OneLine(MarkToken(m.before)) + " by=" + OneLine(m.by) +
+         " at=" + OneLine(m.at);
 }
 
 // The comment of a stored record, "before=… by=… at=…"; nullopt for any other comment.
@@ -271,9 +272,8 @@ std::string CurrentJudge(const app::Session& session) {
   return login && *login ? std::string(login) : std::string("?");
 }
 
-const app::ManualMark& ApplyManualMark(app::Session& session, std::size_t report,
-                                       std::size_t row, std::string_view mark,
-                                       const ManualMarkOptions& options) {
+const app::ManualMark& ApplyManualMark(app::Session& session, std::size_t report, std::size_t row,
+                                       std::string_view mark, const ManualMarkOptions& options) {
   if (report >= session.reports.size() || !session.reports[report] ||
       report >= session.participants.size()) {
     throw ManualMarkError("there is no report number " + std::to_string(report + 1));
@@ -295,9 +295,9 @@ const app::ManualMark& ApplyManualMark(app::Session& session, std::size_t report
   m.at = options.at.empty() ? NowUtc() : options.at;
   m.restored = options.restored;
   judging::SetMark(r, row, mark);
-  session.journal.Line("Ручная метка: отчет " + m.call + ", QSO № " + std::to_string(row) +
-                       " (" + std::string(r.table.Cell(row, ReportCol::kCall)) + "): " +
-                       JournalMark(m.before) + " -> " + JournalMark(m.after) + "; " + m.by +
+  session.journal.Line("Ручная метка: отчет " + m.call + ", QSO № " + std::to_string(row) + " (" +
+                       std::string(r.table.Cell(row, ReportCol::kCall)) +
+                       "): " + JournalMark(m.before) + " -> " + JournalMark(m.after) + "; " + m.by +
                        ", " + m.at + (m.restored ? " (применена повторно)" : ""));
   session.manual_marks.push_back(std::move(m));
   if (options.store) WriteStore(session);
@@ -452,8 +452,8 @@ std::size_t OfferStoredMarks(app::Session& session) {
         line.row >= session.reports[static_cast<std::size_t>(report)]->table.RowCount()) {
       // The folder changed since the decision; the others still apply.
       session.journal.Line("Ручная метка не применена: " + file.string() + ":" +
-                           std::to_string(line.line) + ": нет отчета или QSO " + line.call +
-                           " " + std::to_string(line.row));
+                           std::to_string(line.line) + ": нет отчета или QSO " + line.call + " " +
+                           std::to_string(line.row));
       session.Warn("Ручная метка не применена: " + line.call + " QSO № " +
                    std::to_string(line.row));
       session.warnings_to_show = true;

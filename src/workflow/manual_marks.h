@@ -64,9 +64,9 @@ class ManualMarkError : public std::runtime_error {
 };
 
 struct ManualMarkOptions {
-  std::string by;       // empty: CurrentJudge
-  std::string at;       // empty: now
-  bool store = true;    // write the program folder's marks file at once
+  std::string by;     // empty: CurrentJudge
+  std::string at;     // empty: now
+  bool store = true;  // write the program folder's marks file at once
   bool restored = false;
 };
 
@@ -77,8 +77,8 @@ struct ManualMarkOptions {
 // session.manual_marks (valid until the next decision or reset). Throws ManualMarkError for
 // a report or row that does not exist, core::FileError when the marks file cannot be
 // written (the mark is applied and recorded then).
-const app::ManualMark& ApplyManualMark(app::Session& session, std::size_t report,
-                                       std::size_t row, std::string_view mark,
+const app::ManualMark& ApplyManualMark(app::Session& session, std::size_t report, std::size_t row,
+                                       std::string_view mark,
                                        const ManualMarkOptions& options = {});
 
 // Takes the baseline re-scoring restores (the judging run's result stage does it through
@@ -98,7 +98,7 @@ struct MarkLine {
   std::size_t line = 0;  // 1-based line number in its file
   std::string call;
   std::size_t row = 0;
-  std::string mark;             // "++", "+" or empty
+  std::string mark;                       // "++", "+" or empty
   std::optional<app::ManualMark> record;  // the stored record of the program folder's file
 };
 

@@ -8,8 +8,8 @@
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 
-#include <nlohmann/json.hpp>
 #include <unistd.h>
+#include <nlohmann/json.hpp>
 
 #include <cstdlib>
 #include <filesystem>
@@ -150,8 +150,7 @@ std::string ScoredState(const app::Session& s) {
 class DemoMarksTest : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
-    work_ = new fs::path(fs::temp_directory_path() /
-                         ("qlm_marks_" + std::to_string(::getpid())));
+    work_ = new fs::path(fs::temp_directory_path() / ("qlm_marks_" + std::to_string(::getpid())));
     fs::remove_all(*work_);
     fs::create_directories(*work_);
     demo_ready_ = RunShell("QLM='" + std::string(QLM_QLM_BINARY) + "' bash '" +
@@ -273,9 +272,11 @@ TEST_F(DemoMarksTest, DecisionChangesOnlyTheEditedRowAndTheResult) {
   EXPECT_EQ(s->reports[pair->b]->mirror.Cell(pair->b_row, ReportCol::kMark), "++");
   bool journal = false;
   for (const std::string& line : s->journal.Lines()) {
-    journal = journal || (line.rfind("Ручная метка: отчет " + a_call + ", QSO № " +
-                                         std::to_string(pair->a_row), 0) == 0 &&
-                          line.find("\"++\" -> (пусто)") != std::string::npos);
+    journal =
+        journal ||
+        (line.rfind("Ручная метка: отчет " + a_call + ", QSO № " + std::to_string(pair->a_row),
+                    0) == 0 &&
+         line.find("\"++\" -> (пусто)") != std::string::npos);
   }
   EXPECT_TRUE(journal);
   // Results stay until re-scoring.
@@ -299,6 +300,19 @@ TEST_F(DemoMarksTest, DecisionChangesOnlyTheEditedRowAndTheResult) {
   EXPECT_EQ(s->manual_marks.size(), 2u);
 }
 
+TEST_F(DemoMarksTest, NothingToRescoreBeforeTheResultsAreBuilt) {
+  core::RecordingPrompter prompter;
+  app::Session s(Home(), prompter, progress_);
+  EXPECT_FALSE(Rescore(s));
+  EXPECT_EQ(OfferStoredMarks(s), 0u);
+  EXPECT_TRUE(prompter.entries().empty());
+  auto judged = Judged(prompter);
+  ASSERT_TRUE(judged->scoring_baseline);
+  judged->Reset();
+  EXPECT_FALSE(judged->scoring_baseline);
+  EXPECT_FALSE(Rescore(*judged));
+}
+
 TEST_F(DemoMarksTest, LookUpIgnoresCaseAndErrorsChangeNothing) {
   core::RecordingPrompter prompter;
   auto s = Judged(prompter);
@@ -320,8 +334,7 @@ TEST_F(DemoMarksTest, LookUpIgnoresCaseAndErrorsChangeNothing) {
   EXPECT_TRUE(s->manual_marks.empty());
 
   // A marks file line naming no report or row stops the replay before any mark is made.
-  const std::vector<MarkLine> lines = ParseMarks(
-      call + " 1 +\nN0CALL 1 +\n", "bad.txt");
+  const std::vector<MarkLine> lines = ParseMarks(call + " 1 +\nN0CALL 1 +\n", "bad.txt");
   try {
     ApplyMarkLines(*s, lines, "bad.txt");
     ADD_FAILURE() << "no error";
