@@ -115,6 +115,7 @@ void WriteStore(app::Session& session) {
     fs::path old = file;
     old += ".old";
     fs::rename(file, old, ec);
+    if (ec) throw core::FileError(file, "the earlier marks cannot be kept aside: " + ec.message());
   }
   std::string text = "# Ручные метки судьи\n# Соревнование: " +
                      OneLine(session.contest->config.Text(contest::ConfKey::kContest_name_cbr)) +
@@ -442,7 +443,8 @@ std::size_t OfferStoredMarks(app::Session& session) {
     old += ".old";
     fs::rename(file, old, ec);
     session.journal.Line("Сохраненные ручные метки не применены (" + std::to_string(lines.size()) +
-                         "), файл отложен: " + old.string());
+                         (ec ? "), файл оставлен: " + file.string() + " (" + ec.message() + ")"
+                             : "), файл отложен: " + old.string()));
     return 0;
   }
   std::size_t applied = 0;
