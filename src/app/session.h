@@ -136,7 +136,7 @@ class Session {
   RunCommands commands;
 
   // --- manual marks (workflow/manual_marks.h) ---------------------------------------
-  std::vector<ManualMark> manual_marks;             // this session's decisions, in order
+  std::vector<ManualMark> manual_marks;               // this session's decisions, in order
   std::shared_ptr<ScoringBaseline> scoring_baseline;  // taken by each result building
 
   // --- judging (judging/) -----------------------------------------------------------
