@@ -62,6 +62,8 @@ void Session::Reset() {
   warnings.clear();
   run_warnings.clear();
   journal.Clear();
+  manual_marks.clear();
+  scoring_baseline.reset();
   points_credit.clear();
   mults_credit.clear();
   warnings_to_show = false;

@@ -63,6 +63,23 @@ struct ResultTable {
   core::Table table;
 };
 
+// A judge's decision on one QSO's mark, made in the confirmation editor or replayed from a
+// marks file: the report (its participant call), the report-table row, the marks before
+// and after, who decided (the user information) and when (UTC, ISO 8601).
+struct ManualMark {
+  std::string call;
+  std::size_t row = 0;
+  std::string before;
+  std::string after;
+  std::string by;
+  std::string at;
+  bool restored = false;  // re-applied from the program folder's marks file
+};
+
+// What a result building changes besides the results, as it stood before the build, for
+// re-scoring to put back (workflow/manual_marks.cpp holds its layout).
+struct ScoringBaseline;
+
 class Session {
  public:
   // `home` is the program folder. The session reads SOption.ini from it at once.
@@ -120,6 +137,10 @@ class Session {
 
   core::Journal journal;
   RunCommands commands;
+
+  // --- manual marks (workflow/manual_marks.h) ---------------------------------------
+  std::vector<ManualMark> manual_marks;               // this session's decisions, in order
+  std::shared_ptr<ScoringBaseline> scoring_baseline;  // taken by each result building
 
   // --- judging (judging/) -----------------------------------------------------------
   // The credit lists of the marking stage: calls without a report whose QSOs still earn

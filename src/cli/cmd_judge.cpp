@@ -22,6 +22,7 @@
 #include "output/publish.h"
 #include "scoring/claimed.h"
 #include "scoring/scoring_context.h"
+#include "workflow/manual_marks.h"
 #include "workflow/workflow.h"
 
 namespace quillmar::cli {
@@ -36,6 +37,7 @@ struct JudgeOptions {
   std::string reports;
   std::string out;
   std::string json;
+  std::string marks;  // judge: manual marks replayed after the run
   bool quiet = false;
   bool yes = false;
   bool summary = false;
@@ -189,6 +191,15 @@ int RunJudge(const JudgeOptions& opt) {
   StderrPrompter prompter(opt.yes);
   TerminalProgress progress(!opt.quiet);
   app::Session session(home, prompter, progress);
+  // A bad marks file is told before the long run, not after it.
+  std::vector<workflow::MarkLine> marks;
+  if (!opt.marks.empty()) {
+    try {
+      marks = workflow::ReadMarksFile(opt.marks);
+    } catch (const std::exception& e) {
+      throw CommandError(e.what());
+    }
+  }
   OpenContestAndReports(session, opt, progress);
   // Said before scoring; the reason line on standard error is the message.
   if (std::optional<std::string> fault = scoring::PrefixListFault(session)) {
@@ -197,6 +208,14 @@ int RunJudge(const JudgeOptions& opt) {
   }
   if (!workflow::JudgeAll(session)) {
     throw CommandError("the reports of " + opt.reports + " could not be judged");
+  }
+  if (!opt.marks.empty()) {
+    try {
+      workflow::ApplyMarkLines(session, marks, opt.marks);
+    } catch (const workflow::MarksFileError& e) {
+      throw CommandError(e.what());
+    }
+    workflow::Rescore(session);
   }
   progress.Finish();
   if (!opt.out.empty()) {
@@ -281,6 +300,8 @@ void AddJudgeCommands(CLI::App& app, Context& ctx) {
   auto judge_opt = std::make_shared<JudgeOptions>();
   auto* judge = app.add_subcommand("judge", "Judge a report folder and publish the results");
   AddCommon(judge, *judge_opt);
+  judge->add_option("--marks", judge_opt->marks,
+                    "Replay manual marks (\"CALL ROW MARK\" lines, MARK ++, + or -) and re-score");
   judge->add_flag("--quiet", judge_opt->quiet, "Do not print the journal");
   judge->add_flag("--summary", judge_opt->summary,
                   "Print the counts, the timing lines and the top of each result table");

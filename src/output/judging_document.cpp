@@ -193,6 +193,28 @@ void WriteJudgingDocument(std::ostream& out, const app::Session& session,
     w.Key("warnings");
     Strings(w, session.run_warnings);
   }
+  // The judge's decisions, in order, so that a protest can be answered from the document.
+  if (!session.manual_marks.empty()) {
+    w.Key("manual_marks");
+    w.BeginArray();
+    for (const app::ManualMark& m : session.manual_marks) {
+      w.BeginObject();
+      w.Key("call");
+      w.String(m.call);
+      w.Key("row");
+      w.Int(static_cast<std::int64_t>(m.row));
+      w.Key("before");
+      w.String(m.before);
+      w.Key("after");
+      w.String(m.after);
+      w.Key("by");
+      w.String(m.by);
+      w.Key("at");
+      w.String(m.at);
+      w.End();
+    }
+    w.End();
+  }
   if (more && more->is_object()) {
     for (const auto& [key, item] : more->items()) {
       w.Key(key);

@@ -3,6 +3,7 @@
 #include "convert/edi_converter.h"
 #include "intake/read_reports.h"
 #include "scoring/results_hooks.h"
+#include "workflow/manual_marks.h"
 
 namespace quillmar::workflow {
 
@@ -13,7 +14,15 @@ intake::IntakeHooks ReadingHooks() {
   return hooks;
 }
 
-judging::StageHooks JudgingHooks() { return scoring::ScoringStageHooks(); }
+judging::StageHooks JudgingHooks() {
+  judging::StageHooks hooks = scoring::ScoringStageHooks();
+  // Every build starts from a baseline re-scoring can return to (manual marks).
+  hooks.build_results = [build = std::move(hooks.build_results)](app::Session& session) {
+    TakeScoringBaseline(session);
+    build(session);
+  };
+  return hooks;
+}
 
 intake::OpenStatus OpenAndRead(app::Session& session, const std::filesystem::path& folder) {
   intake::IntakeHooks hooks = ReadingHooks();

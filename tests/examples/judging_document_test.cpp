@@ -111,6 +111,14 @@ std::string ReferenceDocument(const app::Session& session,
   doc["results"] = std::move(tables);
   doc["journal"] = Strings(session.journal.Lines());
   if (!session.run_warnings.empty()) doc["warnings"] = Strings(session.run_warnings);
+  if (!session.manual_marks.empty()) {
+    nlohmann::ordered_json marks = nlohmann::ordered_json::array();
+    for (const app::ManualMark& m : session.manual_marks) {
+      marks.push_back({{"call", m.call}, {"row", m.row}, {"before", m.before},
+                       {"after", m.after}, {"by", m.by}, {"at", m.at}});
+    }
+    doc["manual_marks"] = std::move(marks);
+  }
   return doc.dump(1) + "\n";
 }
 
