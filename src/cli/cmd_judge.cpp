@@ -11,7 +11,7 @@
 #include "cli/advice_document.h"
 #include "cli/commands.h"
 #include "cli/common.h"
-#include "cli/judging_document.h"
+#include "workflow/judging_document.h"
 #include "core/files.h"
 #include "core/journal.h"
 #include "core/text.h"
@@ -185,7 +185,7 @@ int RunJudge(const JudgeOptions& opt) {
   nlohmann::ordered_json advice;
   if (opt.advice) advice = AdviceJson(BuildJudgeAdvice(session, opt.out));
   if (!opt.json.empty()) {
-    nlohmann::ordered_json doc = JudgingDocument(session);
+    nlohmann::ordered_json doc = workflow::JudgingDocument(session);
     if (opt.advice) doc["advice"] = std::move(advice);
     WriteJson(opt.json, doc);
   }
@@ -214,7 +214,7 @@ void RunClaimed(const JudgeOptions& opt) {
       throw CommandError(e.what());
     }
   }
-  if (!opt.json.empty()) WriteJson(opt.json, JudgingDocument(session, &claimed));
+  if (!opt.json.empty()) WriteJson(opt.json, workflow::JudgingDocument(session, &claimed));
   if (opt.out.empty() && opt.json.empty()) {
     for (const app::ResultTable& t : claimed) {
       std::cout << t.name << '\n';

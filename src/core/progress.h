@@ -16,6 +16,9 @@ class Progress {
   virtual void SetColour(GaugeColour /*colour*/) {}
   // Lets a window stay alive between items; a batch run ignores it.
   virtual void ProcessPending() {}
+  // True once the judge asked the stage to stop (the desktop program when its window is
+  // closed mid-stage). Reading checks it between reports and the run between stages.
+  virtual bool Cancelled() const { return false; }
   void Reset() { SetPosition(0); }
 };
 

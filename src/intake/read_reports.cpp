@@ -85,6 +85,7 @@ void ReadReportFiles(app::Session& session) {
   std::size_t dist_row = session.participants.size() + 1;
 
   for (std::size_t o = 0; o < n; ++o) {
+    if (progress.Cancelled()) break;
     const std::string name = session.report_files[o];
     const std::string sub =
         tree && o < session.report_sources.size() ? session.report_sources[o].subfolder : "";

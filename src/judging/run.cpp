@@ -18,6 +18,7 @@ namespace {
 // the run has no way to stop half-way.
 template <typename Stage>
 void Guarded(app::Session& session, const char* name, Stage&& stage) {
+  if (session.progress().Cancelled()) return;
   try {
     stage();
   } catch (const std::exception& e) {

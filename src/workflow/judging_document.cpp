@@ -1,10 +1,10 @@
-#include "cli/judging_document.h"
+#include "workflow/judging_document.h"
 
 #include "contest/schema.h"
 #include "core/text.h"
 #include "judging/qso_filter.h"
 
-namespace quillmar::cli {
+namespace quillmar::workflow {
 
 using nlohmann::ordered_json;
 
@@ -99,4 +99,4 @@ ordered_json JudgingDocument(const app::Session& session,
   return doc;
 }
 
-}  // namespace quillmar::cli
+}  // namespace quillmar::workflow

@@ -7,10 +7,10 @@
 
 #include "app/session.h"
 
-namespace quillmar::cli {
+namespace quillmar::workflow {
 
 // `results` overrides the session's result tables (qlm claimed passes its claimed tables).
 nlohmann::ordered_json JudgingDocument(const app::Session& session,
                                        const std::vector<app::ResultTable>* results = nullptr);
 
-}  // namespace quillmar::cli
+}  // namespace quillmar::workflow

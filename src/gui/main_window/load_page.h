@@ -1,0 +1,90 @@
+#pragma once
+// "Загрузка отчётов (информация)": the report folder, the participants (a list, or a tree
+// of sub-folders in the folder-tree arrangement), the not-loaded and skipped files, and the
+// judging information: distribution, missing reports, unassigned participants and
+// "Дополнительная информация".
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QListView>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTableView>
+#include <QTreeWidget>
+#include <QWidget>
+
+#include "app/session.h"
+#include "gui/models/list_model.h"
+#include "gui/models/table_model.h"
+
+namespace quillmar::gui {
+
+// The report tree's commands, as its pop-up menus offer them.
+enum class TreeCommand { kOpen, kAddReports, kRename, kMoveTo, kRemove };
+
+class LoadPage : public QWidget {
+  Q_OBJECT
+ public:
+  explicit LoadPage(QWidget* parent = nullptr);
+  void Attach(const app::Session& session);
+  void Detach();
+  void SetFolderPath(const QString& path) { folder_->setText(path); }
+
+  ListModel* participants_model() const { return participants_; }
+  ListModel* not_loaded_model() const { return not_loaded_; }
+  ListModel* skipped_model() const { return skipped_; }
+  ListModel* unassigned_model() const { return unassigned_; }
+  TableModel* distribution_model() const { return distribution_; }
+  TableModel* missing_model() const { return missing_; }
+  QListView* not_loaded_view() const { return not_loaded_view_; }
+  QPushButton* repair_button() const { return repair_; }
+  QPushButton* copy_missing_button() const { return copy_missing_; }
+  QTreeWidget* tree() const { return tree_; }
+  QTabWidget* info_tabs() const { return info_tabs_; }
+  QLabel* not_loaded_label() const { return not_loaded_label_; }
+  // The missing-report list as the copy button puts it on the clipboard.
+  void CopyMissingReports();
+
+ signals:
+  void RepairRequested();
+  // A report name of the not-loaded list or the participant list was double-clicked.
+  void OpenReportRequested(const QString& name, const QString& subfolder);
+  // `folder` is the sub-folder node's name; `report` is empty on a folder node.
+  void TreeCommandRequested(quillmar::gui::TreeCommand command, const QString& folder,
+                            const QString& report, const QString& target);
+
+ private:
+  QWidget* BuildFolderGroup();
+  QWidget* BuildInfoGroup();
+  void FillTree(const app::Session& session);
+  void TreeMenu(const QPoint& pos);
+
+  const app::Session* session_ = nullptr;
+  QLineEdit* folder_;
+  ListModel* participants_;
+  ListModel* not_loaded_;
+  ListModel* skipped_;
+  ListModel* unassigned_;
+  TableModel* distribution_;
+  TableModel* missing_;
+  QListView* participants_view_ = nullptr;
+  QTreeWidget* tree_ = nullptr;
+  QListView* not_loaded_view_ = nullptr;
+  QListView* skipped_view_ = nullptr;
+  QLabel* loaded_label_ = nullptr;
+  QLabel* to_judge_label_ = nullptr;
+  QLabel* not_loaded_label_ = nullptr;
+  QLabel* missing_count_ = nullptr;
+  QLabel* unassigned_count_ = nullptr;
+  QPushButton* repair_ = nullptr;
+  QPushButton* copy_missing_ = nullptr;
+  QTabWidget* info_tabs_ = nullptr;
+  QTableView* distribution_view_ = nullptr;
+  QTableView* missing_view_ = nullptr;
+  QPlainTextEdit* extra_info_ = nullptr;
+};
+
+}  // namespace quillmar::gui
+
+Q_DECLARE_METATYPE(quillmar::gui::TreeCommand)
