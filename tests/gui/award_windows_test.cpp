@@ -22,7 +22,9 @@
 #include "awards/ranks.h"
 #include "awards/ranks_settings.h"
 #include "awards/teams.h"
+#include "contest/choose.h"
 #include "contest/contest_list.h"
+#include "contest/judging_settings.h"
 #include "gui/main_window/journal_view.h"
 #include "gui/main_window/main_window.h"
 #include "gui/models/edit_table_model.h"
@@ -126,7 +128,12 @@ class AwardWindowsTest : public QObject {
   static bool Click(Window& window, QAbstractButton* button, Signal done) {
     QSignalSpy spy(&window, done);
     if (!button->isEnabled()) return false;
-    QTest::mouseClick(button, Qt::LeftButton);
+    // A build shows its tables, so the parameters page with its buttons may be hidden.
+    if (button->isVisible()) {
+      QTest::mouseClick(button, Qt::LeftButton);
+    } else {
+      button->click();
+    }
     return spy.count() > 0 || spy.wait(300000);
   }
 
@@ -161,8 +168,14 @@ class AwardWindowsTest : public QObject {
     window->show();
     QVERIFY(Open(*window, "QLM-VHF-DEMO", vhf_home_ / "reports" / "vhf"));
     QVERIFY(window->CheckReports() && WaitStage(*window));
-    std::vector<std::string>& shown = window->session().contest->judging.displayed_columns;
+    // The column goes into this copy's judging settings, on disk and in the chosen contest.
+    contest::ContestSetup& setup = *window->session().contest;
+    std::vector<std::string>& shown = setup.judging.displayed_columns;
     shown.insert(shown.begin(), "Выпол. разряд");
+    contest::SaveJudgingSettings(
+        contest::JudgingFilesOf(vhf_home_, setup.config.Text(contest::ConfKey::kName_cfg_file),
+                                setup.config.Text(contest::ConfKey::kContest_name_cbr)),
+        setup.judging);
     QVERIFY(window->RunJudging() && WaitStage(*window));
 
     gui::AwardWindows* awards = gui::AwardWindows::Of(*window);
