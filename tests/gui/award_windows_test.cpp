@@ -218,7 +218,8 @@ class AwardWindowsTest : public QObject {
     QVERIFY(results->isVisible());
     int filled = 0;
     for (gui::TableModel* model : results->models()) {
-      const int column = ColumnOf(model, "Выпол. разряд");
+      // The results show the column "Выпол. разряд" under its short heading.
+      const int column = ColumnOf(model, "Вып. разряд");
       if (column < 0) continue;
       for (int r = 0; r < model->rowCount(); ++r) {
         const QString rank = model->data(model->index(r, column)).toString();
@@ -227,7 +228,7 @@ class AwardWindowsTest : public QObject {
         ++filled;
       }
     }
-    QVERIFY(filled >= ranked);
+    QVERIFY2(filled >= ranked, qPrintable(QString("%1 cells for %2 ranks").arg(filled).arg(ranked)));
     Shot(*results, "rank-results");
 
     // Ticks and switches go to the judging settings at once.
@@ -341,7 +342,7 @@ class AwardWindowsTest : public QObject {
     diplomas.SetOutputFolder(work / "out");
 
     diplomas.macro_box()->setCurrentIndex(0);  // "Позывной"
-    QTest::keyClicks(diplomas.before_box(), "Участник");
+    diplomas.before_box()->setText("Участник");
     awards::TextField* field = diplomas.AddMacro();
     QVERIFY(field);
     QCOMPARE(field->text, std::string("Участник <CALL> "));
