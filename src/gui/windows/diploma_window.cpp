@@ -142,7 +142,8 @@ QWidget* DiplomaWindow::BuildMacroRow() {
   layout->addWidget(italic_);
   alignment_ = new QButtonGroup(row);
   const char* captions[] = {"По левому краю", "По центру", "По правому краю"};
-  const char* marks[] = {"⯇", "≡", "⯈"};
+  // Words, not symbols: the judge's fonts need not have the arrow glyphs.
+  const char* marks[] = {"Лев.", "Центр", "Прав."};
   for (int k = 0; k < 3; ++k) {
     auto* button = new QToolButton(row);
     button->setText(marks[k]);
@@ -154,9 +155,11 @@ QWidget* DiplomaWindow::BuildMacroRow() {
   }
   layout->addWidget(new QLabel("Текст до:", row));
   before_ = new QLineEdit(row);
+  before_->setMinimumWidth(110);
   layout->addWidget(before_);
   layout->addWidget(new QLabel("Текст после:", row));
   after_ = new QLineEdit(row);
+  after_->setMinimumWidth(110);
   layout->addWidget(after_);
   auto* add = new QPushButton("Добавить макрос", row);
   layout->addWidget(add);

@@ -34,7 +34,8 @@ QTableView* NormsView(TableModel* model, QWidget* parent) {
 QPlainTextEdit* Conditions(const std::string& text, QWidget* parent) {
   auto* box = new QPlainTextEdit(parent);
   box->setReadOnly(true);
-  box->setPlainText("Условие:\n" + Q(text));
+  // The engine's text begins with its own "Условие:" heading.
+  box->setPlainText(Q(text));
   return box;
 }
 
