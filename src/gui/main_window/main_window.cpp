@@ -18,6 +18,7 @@
 #include "gui/main_window/load_page.h"
 #include "gui/main_window/reports_page.h"
 #include "gui/main_window/tables_page.h"
+#include "gui/windows/award_windows.h"
 #include "gui/windows/result_tables_window.h"
 
 namespace quillmar::gui {
@@ -109,6 +110,7 @@ MainWindow::MainWindow(std::filesystem::path home, QWidget* parent)
 
   AttachAll();
   UpdateCommands();
+  AwardWindows::Hook(*this);
   if (QScreen* screen = this->screen()) {
     QRect area = screen->availableGeometry();
     resize(std::min(1100, area.width()), std::min(760, area.height()));

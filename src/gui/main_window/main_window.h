@@ -72,6 +72,10 @@ class MainWindow : public QMainWindow {
   // --- for the windows built on this one, and for tests --------------------------------
   enum class MenuId { kFile, kContests, kResults, kOptions, kTools, kHelp };
   QMenu* Menu(MenuId id) const;
+  // Runs a later window's job as a stage; `after` runs once it has ended without an error.
+  bool StartJob(const QString& name, Job job, std::function<void()> after = {}) {
+    return Start(name, std::move(job), {}, std::move(after));
+  }
   // A command by its caption (menus and top bar), or nullptr.
   QAction* Command(const QString& caption) const;
   QPushButton* check_button() const { return check_; }
