@@ -245,7 +245,7 @@ bool MainWindow::RunStage(int stage) {
   JobKind kind;
   kind.timed = true;
   Job job;
-  if (stage == 1) job = [](app::Session& s) { judging::RunStage1(s); };
+  if (stage == 1) job = [](app::Session& s) { judging::RunStage1(s, workflow::JudgingHooks()); };
   if (stage == 2) job = [](app::Session& s) { judging::RunStage2(s); };
   if (stage == 3) job = [](app::Session& s) { judging::RunStage3(s, workflow::JudgingHooks()); };
   std::function<void()> after;
