@@ -49,6 +49,7 @@ FtpPage::FtpPage(app::Session& session, StageRunner& runner, app::SecretStore& s
   view_->setEditTriggers(QAbstractItemView::NoEditTriggers);
   view_->horizontalHeader()->setStretchLastSection(true);
   view_->setColumnWidth(0, 220);
+  view_->setColumnWidth(3, 130);
   layout->addWidget(view_, 1);
   auto* folder_row = new QHBoxLayout;
   server_folder_ = new QLineEdit("/", this);

@@ -88,14 +88,17 @@ QWidget* MailWindow::BuildSenderBox() {
 
 QWidget* MailWindow::BuildLetterBox() {
   auto* box = new QGroupBox("Письмо", this);
+  box->setMinimumWidth(420);  // the chosen paths and the subject need the room
   auto* grid = new QGridLayout(box);
   subject_ = new QLineEdit(box);
+  grid->setColumnStretch(1, 1);
   grid->addWidget(new QLabel("Тема письма", box), 0, 0);
   grid->addWidget(subject_, 0, 1, 1, 2);
 
-  auto add_choice = [&](int row, const QString& caption, QLabel*& label) {
+  // The diploma row keeps its middle cell for the extension field.
+  auto add_choice = [&](int row, const QString& caption, QLabel*& label, int span = 2) {
     auto* choose = new QPushButton("Выбрать", box);
-    grid->addWidget(new QLabel(caption, box), row, 0, 1, 2);
+    grid->addWidget(new QLabel(caption, box), row, 0, 1, span);
     grid->addWidget(choose, row, 2);
     label = ChosenPathLabel(box);
     grid->addWidget(label, row + 1, 0, 1, 3);
@@ -109,7 +112,7 @@ QWidget* MailWindow::BuildLetterBox() {
   connect(add_choice(3, "UBN (если есть)", ubn_label_), &QPushButton::clicked, this, [this] {
     if (auto folder = runner_.prompter().ChooseFolder("UBN (если есть)")) SetUbnFolder(*folder);
   });
-  QPushButton* diplomas = add_choice(5, "Дипломы (если есть) - *.", diploma_label_);
+  QPushButton* diplomas = add_choice(5, "Дипломы (если есть) - *.", diploma_label_, 1);
   diploma_ext_ = new QLineEdit("zip", box);
   diploma_ext_->setMaxLength(5);
   diploma_ext_->setMaximumWidth(60);
