@@ -19,6 +19,8 @@
 #include "gui/main_window/reports_page.h"
 #include "gui/main_window/tables_page.h"
 #include "gui/windows/award_windows.h"
+#include "gui/keychain/keychain_store.h"
+#include "gui/windows/comms_windows.h"
 #include "gui/windows/result_tables_window.h"
 
 namespace quillmar::gui {
@@ -79,6 +81,7 @@ MainWindow::MainWindow(std::filesystem::path home, QWidget* parent)
   results_window_ = new ResultTablesWindow("Результаты соревнований", this);
   claimed_window_ = new ResultTablesWindow("Заявленные результаты", this);
   warning_window_ = new WarningWindow(this);
+  new CommsWindows(this, *session_, *runner_, std::make_unique<KeychainSecretStore>());
   user_info_ = new UserInfoDialog(home_, this);
 
   connect(runner_.get(), &StageRunner::Started, this, &MainWindow::OnStarted);
