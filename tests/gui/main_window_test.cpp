@@ -338,7 +338,8 @@ class MainWindowTest : public QObject {
     QVERIFY(window->RunStage(2) && WaitStage(*window));
     CheckStates(*window, false, false, true, {false, true, true}, false);
     QVERIFY(window->RunStage(3) && WaitStage(*window));
-    CheckStates(*window, false, false, true, {false, false, false}, false);
+    // The results exist after stage 3 as after the whole run, so the award commands open.
+    CheckStates(*window, false, false, true, {false, false, false}, true);
     QVERIFY(!window->session().results.empty());
     QVERIFY(window->elapsed_label()->isVisibleTo(window.get()));
     // Reloading forgets the judging: the elapsed time goes, stage 1 comes back.

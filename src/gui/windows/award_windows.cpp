@@ -4,6 +4,9 @@
 
 #include "awards/ranks.h"
 #include "gui/main_window/main_window.h"
+#include "gui/models/edit_table_model.h"
+#include "gui/windows/callbook_fill_panel.h"
+#include "gui/windows/comms_windows.h"
 #include "gui/windows/diploma_window.h"
 #include "gui/windows/rank_window.h"
 #include "gui/windows/team_window.h"
@@ -50,8 +53,36 @@ TeamWindow& AwardWindows::teams() {
 }
 
 DiplomaWindow& AwardWindows::diplomas() {
-  if (!diplomas_) diplomas_ = new DiplomaWindow(main_, &main_);
+  if (!diplomas_) {
+    diplomas_ = new DiplomaWindow(main_, &main_);
+    HookCallBook(*diplomas_);
+  }
   return *diplomas_;
+}
+
+// The diploma window's call-book buttons go through the call-book panel of the comms
+// windows: it knows the local book, the online service and its password. The panel works
+// unseen; the window's own buttons and "онлайн" tick drive it.
+void AwardWindows::HookCallBook(DiplomaWindow& window) {
+  CommsWindows* windows = CommsWindows::Of(&main_);
+  if (!windows) return;
+  CallBookFillPanel* panel = windows->MakeFillPanel(&window);
+  panel->hide();
+  connect(panel, &CallBookFillPanel::Filled, &window,
+          [&window] { window.data_model()->Refresh(); });
+  window.SetCallBookHook([windows, panel](CallBookCommand command, core::Table& data,
+                                        std::size_t current, bool online) {
+    if (command == CallBookCommand::kOpenBase) {
+      windows->ShowCallBook();
+      return;
+    }
+    panel->SetSource(online ? CallBookFillPanel::Source::kOnline
+                            : CallBookFillPanel::Source::kLocal);
+    panel->SetTable(&data, [current] { return current; });
+    panel->Fill(command == CallBookCommand::kCurrent ? comms::FillScope::kCurrent
+                : command == CallBookCommand::kAll   ? comms::FillScope::kAll
+                                                     : comms::FillScope::kEmpty);
+  });
 }
 
 void AwardWindows::OnStarted(const JobKind& kind) {

@@ -31,6 +31,7 @@ class AwardWindows : public QObject {
   explicit AwardWindows(MainWindow& main);
   void OnStarted(const JobKind& kind);
   void OnStageEnded(const QString& name, const QString& error);
+  void HookCallBook(DiplomaWindow& window);
 
   MainWindow& main_;
   RankWindow* ranks_ = nullptr;
