@@ -60,8 +60,10 @@ std::optional<fs::path> ReportFileOf(const app::Session& session, std::size_t en
     if (fs::is_regular_file(p, ec)) return p;
   }
   if (entry >= session.report_files.size()) return std::nullopt;
-  std::string_view sub =
-      entry < session.report_sources.size() ? session.report_sources[entry].subfolder : "";
+  // Not a conditional expression: with "" on one side it makes a temporary string, and
+  // the view would outlive it.
+  std::string_view sub;
+  if (entry < session.report_sources.size()) sub = session.report_sources[entry].subfolder;
   return ReportFileIn(session, sub, session.report_files[entry]);
 }
 

@@ -71,7 +71,7 @@ TEST(SubgroupMatcherTest, CriteriaAndTheirPattern) {
        false},
       {"power", {"LP", "", "", "", "", "LOW"}, "R1A", "CATEGORY-POWER: LOW\r\n" + cw80, true},
       {"call part", {"R1", "R1"}, "UR1A", cw80, true},
-      {"call part is case-sensitive", {"R1", "r1"}, "R1A", cw80, false},
+      {"call part compared upper-cased", {"R1", "r1"}, "R1A", cw80, true},
       {"exclusion: SE absent",
        {"DX", "", "", "", "", "", "SE^"},
        "R1A",

@@ -156,6 +156,9 @@ TEST_F(ReadReportsTest, FolderTreeKeepsDistributionRowsInStepWithParticipants) {
   EXPECT_EQ(s.reports[1]->subfolder, "SO");
   EXPECT_TRUE(JournalHas("Отчет C [подгруппа: MO] не соответствует формату ЕРМАК!"));
   EXPECT_TRUE(JournalHas("Отчет E [MO] невозможно прочитать! Файл не найден."));
+  // Only the report that could not be read is left out by an error: the run's warnings say
+  // so (qlm judge then exits 4); a report of another contest or format is no fault of the run.
+  EXPECT_THAT(s.run_warnings, ElementsAre("Отчет E [MO] невозможно прочитать! Файл не найден."));
   EXPECT_TRUE(
       JournalHas("Отчет B [SO] не соответствует данным соревнованиям! Строка \"CONTEST: \""));
   EXPECT_TRUE(JournalHas("Разделение отчета A [SO] прошло успешно!"));

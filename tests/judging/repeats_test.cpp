@@ -29,8 +29,9 @@ struct RepeatCase {
 };
 
 TEST(RepeatsTest, RulesBeforeJudging) {
-  auto set = [](std::initializer_list<ConfKey> keys) {
-    return [keys](contest::ContestConfig& c) {
+  // The keys are copied: an initializer_list's array ends with the call that built it.
+  auto set = [](std::initializer_list<ConfKey> list) {
+    return [keys = std::vector<ConfKey>(list)](contest::ContestConfig& c) {
       for (ConfKey k : keys) c.SetBool(k, true);
     };
   };
