@@ -148,6 +148,7 @@ void AppendCell(std::string& out, std::size_t row, std::size_t col, std::string_
 constexpr double kColumnMargin = 3;
 constexpr double kColumnWidthMin = 6;
 constexpr double kColumnWidthMax = 60;
+constexpr double kColumnPadding = 0.7109375;
 
 std::size_t LongestLine(std::string_view text) {
   std::size_t longest = 0;
@@ -227,7 +228,9 @@ std::string SheetXml(const core::Table& table, const XlsxWriter::CellText& cell_
     for (std::size_t c = 0; c < cols; ++c) {
       double w = std::clamp(static_cast<double>(longest[c]) + kColumnMargin, kColumnWidthMin,
                             kColumnWidthMax);
-      std::snprintf(width, sizeof width, "%.2f", w);
+      // The stored width carries the cell padding the spreadsheet program keeps with a
+      // width in characters of the default font.
+      std::snprintf(width, sizeof width, "%.7f", w + kColumnPadding);
       out += "<col min=\"" + std::to_string(c + 1) + "\" max=\"" + std::to_string(c + 1) +
              "\" width=\"" + width + "\" customWidth=\"1\"/>";
     }

@@ -384,9 +384,10 @@ class AwardWindowsTest : public QObject {
     diplomas.DropPatronymics();
     QCOMPARE(data->data(data->index(0, 2)).toString(), QString("Иванов Иван"));
 
-    // The call book plugs in through the hook.
+    // The call book plugs in through the hook: the main window's comms windows set it, and
+    // another hook replaces theirs.
     QPushButton* current = diplomas.call_book_button(gui::CallBookCommand::kCurrent);
-    QVERIFY(!current->isEnabled());
+    QVERIFY(current->isEnabled());
     diplomas.SetCallBookHook([](gui::CallBookCommand command, core::Table& table, std::size_t row, bool) {
       if (command == gui::CallBookCommand::kCurrent && row > 0) table.SetCell(row, 2, "Петров Пётр");
     });

@@ -22,6 +22,7 @@
 
 #include "app/settings.h"
 #include "contest/contest_list.h"
+#include "contest/dates_form.h"
 #include "gui/dialogs/user_info_dialog.h"
 #include "gui/main_window/command_states.h"
 #include "gui/main_window/journal_view.h"
@@ -346,6 +347,24 @@ class MainWindowTest : public QObject {
     QVERIFY(window->Reload() && WaitStage(*window));
     QVERIFY(!window->elapsed_label()->isVisibleTo(window.get()));
     CheckStates(*window, false, false, true, {true, false, false}, false);
+  }
+
+  // Dates saved on disk by someone else reach the chosen contest within the second timer.
+  void datesChangedOnDiskAreReadAgain() {
+    auto window = Window(hf_home_);
+    QVERIFY(Open(*window, "QLM-HF-DEMO", hf_home_ / "reports" / "hf"));
+    QTest::qWait(1200);  // the timer notes the files as chosen
+    contest::ContestSetup& setup = *window->session().contest;
+    const int before = setup.derived.s1;
+    const contest::DatesForm saved = contest::LoadDatesForm(hf_home_, setup);
+    contest::DatesForm form = saved;
+    form.dates.hour1 = (form.dates.hour1 + 1) % 24;
+    // A different stamp even on a file system that keeps whole seconds.
+    QTest::qWait(1100);
+    QVERIFY(contest::SaveDatesForm(hf_home_, form).empty());
+    QTRY_VERIFY_WITH_TIMEOUT(window->session().contest->derived.s1 != before, 5000);
+    QCOMPARE(window->session().contest->dates.hour1, form.dates.hour1);
+    QVERIFY(contest::SaveDatesForm(hf_home_, saved).empty());  // later cases judge the demo
   }
 
   void treeContest() {

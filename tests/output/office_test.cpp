@@ -100,11 +100,14 @@ TEST(Workbooks, ResultsWorkbookHasASheetPerTableHeadingFirst) {
 TEST(Workbooks, ColumnsFitTheirTextsUnderAFrozenFilteredHeading) {
   core::test::TempDir temp;
   fs::path file = temp.path() / "layout.xlsx";
+  // The writer reads the tables until Close().
+  const core::Table table = MakeTable({{"Позывной", "Ф.И.О.", "Замечание", ""},
+                                       {"R1A", "Петров Пётр Петрович", std::string(200, 'x'), ""},
+                                       {"RA3ABC/P", "Иванов\nИван Иванович Иванов", "", ""}});
+  const core::Table empty_table;
   XlsxWriter writer(file);
-  writer.AddSheet("S", MakeTable({{"Позывной", "Ф.И.О.", "Замечание", ""},
-                                  {"R1A", "Петров Пётр Петрович", std::string(200, 'x'), ""},
-                                  {"RA3ABC/P", "Иванов\nИван Иванович Иванов", "", ""}}));
-  writer.AddSheet("Пустой", core::Table());
+  writer.AddSheet("S", table);
+  writer.AddSheet("Пустой", empty_table);
   writer.Close();
   std::string sheet = Part(file, "xl/worksheets/sheet1.xml");
   // Characters of the longest line (a Cyrillic letter counts as one) plus three for the

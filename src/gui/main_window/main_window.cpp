@@ -9,6 +9,8 @@
 #include <QVBoxLayout>
 
 #include "app/settings.h"
+#include "contest/conf_paths.h"
+#include "contest/dates_form.h"
 #include "core/files.h"
 #include "core/ini.h"
 #include "gui/dialogs/about_dialog.h"
@@ -18,8 +20,8 @@
 #include "gui/main_window/load_page.h"
 #include "gui/main_window/reports_page.h"
 #include "gui/main_window/tables_page.h"
-#include "gui/windows/award_windows.h"
 #include "gui/keychain/keychain_store.h"
+#include "gui/windows/award_windows.h"
 #include "gui/windows/comms_windows.h"
 #include "gui/windows/result_tables_window.h"
 
@@ -108,7 +110,10 @@ MainWindow::MainWindow(std::filesystem::path home, QWidget* parent)
   });
   blink_timer_.start();
   second_timer_.setInterval(1000);
-  connect(&second_timer_, &QTimer::timeout, this, &MainWindow::UpdateCommands);
+  connect(&second_timer_, &QTimer::timeout, this, [this] {
+    UpdateCommands();
+    RereadDates();
+  });
   second_timer_.start();
 
   AttachAll();
@@ -318,6 +323,32 @@ void MainWindow::ShowUserInfo() {
 
 void MainWindow::Tell(const QString& title, const QString& text, core::MessageIcon icon) {
   runner_->prompter().Message(title.toStdString(), text.toStdString(), icon);
+}
+
+// The dates of the chosen contest are read again when their files change on disk (another
+// judge's copy, an editor), so the next run's period tests use them; never while a stage
+// works on the session.
+void MainWindow::RereadDates() {
+  if (Busy() || !session_->contest) return;
+  contest::ContestSetup& setup = *session_->contest;
+  std::error_code ec;
+  const auto stamp = [&](const std::filesystem::path& path) {
+    auto time = std::filesystem::last_write_time(path, ec);
+    return ec ? std::filesystem::file_time_type{} : time;
+  };
+  const auto dates = stamp(contest::DatesPath(session_->home(), setup.hint));
+  const auto tours = stamp(contest::TourTablePath(session_->home(), setup.hint));
+  if (dates_hint_ == setup.hint && dates == dates_stamp_ && tours == tours_stamp_) return;
+  const bool first = dates_hint_ != setup.hint;
+  dates_hint_ = setup.hint;
+  dates_stamp_ = dates;
+  tours_stamp_ = tours;
+  if (first) return;  // just chosen: choosing read them
+  try {
+    contest::ApplySavedDates(session_->home(), setup);
+  } catch (const contest::DatesError& e) {
+    session_->journal.Line(e.what());
+  }
 }
 
 }  // namespace quillmar::gui

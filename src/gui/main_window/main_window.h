@@ -118,6 +118,7 @@ class MainWindow : public QMainWindow {
   void AttachAll();
   void DetachAll();
   void UpdateCommands();
+  void RereadDates();
   void UpdateTitle();
   void FillRecentMenu();
   void ChooseFolderAndOpen();
@@ -146,6 +147,10 @@ class MainWindow : public QMainWindow {
   QTimer elapsed_timer_;
   QTimer blink_timer_;
   QTimer second_timer_;
+  // The chosen contest's dates and tour files as last read.
+  std::string dates_hint_;
+  std::filesystem::file_time_type dates_stamp_{};
+  std::filesystem::file_time_type tours_stamp_{};
 
   std::vector<QMenu*> menus_;
   std::vector<QAction*> commands_;
