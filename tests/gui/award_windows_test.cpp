@@ -37,26 +37,15 @@
 #include "gui/windows/result_tables_window.h"
 #include "gui/windows/team_window.h"
 
+#include "test_answerer.h"
+
 using namespace quillmar;
 using gui::MainWindow;
 namespace fs = std::filesystem;
 
 namespace {
 
-// Every question "no", as qlm without --yes; messages kept.
-class TestAnswerer : public gui::Answerer {
- public:
-  void Message(const std::string& title, const std::string& text, core::MessageIcon) override {
-    messages.push_back(title + ": " + text);
-  }
-  bool Ask(const std::string& title, const std::string& text) override {
-    messages.push_back(title + "? " + text);
-    return false;
-  }
-  std::optional<fs::path> ChooseFolder(const std::string&) override { return {}; }
-  std::optional<fs::path> ChooseFile(const std::string&, const std::string&) override { return {}; }
-  std::vector<std::string> messages;
-};
+using gui::test::TestAnswerer;
 
 std::string ReadAll(const fs::path& file) {
   std::ifstream in(file, std::ios::binary);

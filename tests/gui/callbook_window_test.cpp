@@ -16,21 +16,14 @@
 #include "gui/windows/callbook_fill_panel.h"
 #include "gui/windows/callbook_window.h"
 
+#include "test_answerer.h"
+
 using namespace quillmar;
 namespace fs = std::filesystem;
 
 namespace {
 
-class TestAnswerer : public gui::Answerer {
- public:
-  void Message(const std::string& title, const std::string& text, core::MessageIcon) override {
-    messages.push_back(title + ": " + text);
-  }
-  bool Ask(const std::string&, const std::string&) override { return false; }
-  std::optional<fs::path> ChooseFolder(const std::string&) override { return {}; }
-  std::optional<fs::path> ChooseFile(const std::string&, const std::string&) override { return {}; }
-  std::vector<std::string> messages;
-};
+using gui::test::TestAnswerer;
 
 const std::vector<comms::test::BookField> kFields = {
     {"NR", pxfShort, 2}, {"CALL", pxfAlpha, 12}, {"NAME", pxfAlpha, 60}};

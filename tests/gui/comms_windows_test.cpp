@@ -19,25 +19,15 @@
 #include "gui/windows/mail_window.h"
 #include "gui/windows/reception_window.h"
 
+#include "test_answerer.h"
+
 using namespace quillmar;
 namespace fs = std::filesystem;
 using comms::testing::TempDir;
 
 namespace {
 
-class TestAnswerer : public gui::Answerer {
- public:
-  void Message(const std::string& title, const std::string& text, core::MessageIcon) override {
-    messages.push_back(title + ": " + text);
-  }
-  bool Ask(const std::string& title, const std::string& text) override {
-    messages.push_back(title + "? " + text);
-    return false;
-  }
-  std::optional<fs::path> ChooseFolder(const std::string&) override { return {}; }
-  std::optional<fs::path> ChooseFile(const std::string&, const std::string&) override { return {}; }
-  std::vector<std::string> messages;
-};
+using gui::test::TestAnswerer;
 
 void Put(const fs::path& file, const std::string& bytes) {
   fs::create_directories(file.parent_path());

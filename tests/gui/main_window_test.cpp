@@ -35,27 +35,14 @@
 #include "gui/windows/result_tables_window.h"
 #include "output/judging_document.h"
 
+#include "test_answerer.h"
+
 using namespace quillmar;
 using gui::MainWindow;
 
 namespace {
 
-// Answers as qlm does without --yes: every question "no"; messages are kept.
-class TestAnswerer : public gui::Answerer {
- public:
-  void Message(const std::string& title, const std::string& text, core::MessageIcon) override {
-    messages.push_back(title + ": " + text);
-  }
-  bool Ask(const std::string& title, const std::string& text) override {
-    messages.push_back(title + "? " + text);
-    return false;
-  }
-  std::optional<std::filesystem::path> ChooseFolder(const std::string&) override { return {}; }
-  std::optional<std::filesystem::path> ChooseFile(const std::string&, const std::string&) override {
-    return {};
-  }
-  std::vector<std::string> messages;
-};
+using gui::test::TestAnswerer;
 
 std::string ReadAll(const std::filesystem::path& file) {
   std::ifstream in(file, std::ios::binary);
