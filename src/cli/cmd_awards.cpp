@@ -36,19 +36,7 @@ struct AwardsOptions {
 
 // Chooses the contest, reads the report folder and runs the whole judging.
 void OpenAndJudge(app::Session& session, const AwardsOptions& opt) {
-  session.contest =
-      ChooseContestByName(session.home(), opt.contest, session.settings, session.prompter());
-  std::error_code ec;
-  if (!fs::is_directory(opt.reports, ec))
-    throw CommandError(opt.reports + ": no such report folder");
-  if (workflow::OpenAndRead(session, fs::absolute(opt.reports)) != intake::OpenStatus::kRead ||
-      session.participants.size() < 2) {
-    throw CommandError(opt.reports + ": fewer than two reports of " + opt.contest +
-                       " could be read");
-  }
-  if (!workflow::JudgeAll(session)) {
-    throw CommandError("the reports of " + opt.reports + " could not be judged");
-  }
+  JudgeContestFolder(session, opt.contest, opt.reports);
 }
 
 // A table in aligned columns; several lines in a cell show as the first.

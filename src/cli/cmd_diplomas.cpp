@@ -84,18 +84,7 @@ void JudgeFolder(app::Session& session, const DiplomaCliOptions& opt) {
   if (!opt.quiet) {
     session.journal.SetListener([](const std::string& line) { std::cout << line << '\n'; });
   }
-  session.contest =
-      ChooseContestByName(session.home(), opt.contest, session.settings, session.prompter());
-  std::error_code ec;
-  if (!fs::is_directory(opt.reports, ec))
-    throw CommandError(opt.reports + ": no such report folder");
-  if (workflow::OpenAndRead(session, fs::absolute(opt.reports)) != intake::OpenStatus::kRead ||
-      session.participants.size() < 2) {
-    throw CommandError(opt.reports + ": fewer than two reports were loaded for " + opt.contest);
-  }
-  if (!workflow::JudgeAll(session)) {
-    throw CommandError("the reports of " + opt.reports + " could not be judged");
-  }
+  JudgeContestFolder(session, opt.contest, opt.reports);
 }
 
 void RunDiplomas(const DiplomaCliOptions& opt, Context& ctx) {

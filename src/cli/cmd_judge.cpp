@@ -123,22 +123,7 @@ void OpenContestAndReports(app::Session& session, const JudgeOptions& opt,
       std::cout << line << '\n';
     });
   }
-  session.contest = ChooseContestByName(session.home(), opt.contest, session.settings,
-                                        session.prompter());
-  std::error_code ec;
-  if (!fs::is_directory(opt.reports, ec)) throw CommandError(opt.reports + ": no such report folder");
-  intake::OpenStatus status = workflow::OpenAndRead(session, fs::absolute(opt.reports));
-  switch (status) {
-    case intake::OpenStatus::kRead:
-      break;
-    case intake::OpenStatus::kTooFew:
-      throw CommandError(opt.reports + ": fewer than two reports of this contest's kind (*.cbr)");
-    default:
-      throw CommandError(opt.reports + ": the report folder could not be read");
-  }
-  if (session.participants.size() < 2) {
-    throw CommandError(opt.reports + ": fewer than two reports were loaded for " + opt.contest);
-  }
+  OpenContestFolder(session, opt.contest, opt.reports);
 }
 
 // What a judge looks at first: how many reports were judged, the journal's timing lines,

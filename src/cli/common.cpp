@@ -8,6 +8,7 @@
 #include "contest/data_file.h"
 #include "core/files.h"
 #include "workflow/program_folder.h"
+#include "workflow/workflow.h"
 
 namespace quillmar::cli {
 
@@ -62,6 +63,33 @@ contest::ContestSetup ChooseContestByName(const fs::path& home, const std::strin
     throw CommandError(e.what());
   } catch (const contest::DatesError& e) {
     throw CommandError(e.what());
+  }
+}
+
+void OpenContestFolder(app::Session& session, const std::string& contest,
+                       const std::string& reports) {
+  session.contest =
+      ChooseContestByName(session.home(), contest, session.settings, session.prompter());
+  std::error_code ec;
+  if (!fs::is_directory(reports, ec)) throw CommandError(reports + ": no such report folder");
+  switch (workflow::OpenAndRead(session, fs::absolute(reports))) {
+    case intake::OpenStatus::kRead:
+      break;
+    case intake::OpenStatus::kTooFew:
+      throw CommandError(reports + ": fewer than two reports of this contest's kind (*.cbr)");
+    default:
+      throw CommandError(reports + ": the report folder could not be read");
+  }
+  if (session.participants.size() < 2) {
+    throw CommandError(reports + ": fewer than two reports were loaded for " + contest);
+  }
+}
+
+void JudgeContestFolder(app::Session& session, const std::string& contest,
+                        const std::string& reports) {
+  OpenContestFolder(session, contest, reports);
+  if (!workflow::JudgeAll(session)) {
+    throw CommandError("the reports of " + reports + " could not be judged");
   }
 }
 

@@ -45,4 +45,13 @@ contest::ContestSetup ChooseContestByName(const std::filesystem::path& home,
                                           const app::ProgramSettings& settings,
                                           core::Prompter& prompter);
 
+// What the verbs that work on a report folder do first: choose the contest named `contest`
+// into the session and open and read `reports` as the folder button does. Throws
+// CommandError when the folder is missing or fewer than two reports of the contest load.
+void OpenContestFolder(app::Session& session, const std::string& contest,
+                       const std::string& reports);
+// The same, then the whole judging run.
+void JudgeContestFolder(app::Session& session, const std::string& contest,
+                        const std::string& reports);
+
 }  // namespace quillmar::cli
