@@ -37,7 +37,7 @@
 #include "gui/windows/result_tables_window.h"
 #include "gui/windows/team_window.h"
 
-#include "test_answerer.h"
+#include "gui_test_support.h"
 
 using namespace quillmar;
 using gui::MainWindow;
@@ -81,16 +81,7 @@ class AwardWindowsTest : public QObject {
   std::shared_ptr<TestAnswerer> hf_answers_;
 
   bool Prepare(const fs::path& home, bool tree) {
-    QProcess script;
-    script.setProcessChannelMode(QProcess::ForwardedChannels);
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert("QLM", QLM_QLM_BINARY);
-    script.setProcessEnvironment(env);
-    QStringList args{QString(QLM_SOURCE_DIR) + "/scripts/prepare-demo.sh"};
-    if (tree) args << "--tree";
-    args << QString::fromStdString(home.string());
-    script.start("bash", args);
-    return script.waitForFinished(120000) && script.exitCode() == 0;
+    return gui::test::PrepareDemo(home, tree);
   }
 
   std::unique_ptr<MainWindow> Window(const fs::path& home, std::shared_ptr<TestAnswerer>* answers) {

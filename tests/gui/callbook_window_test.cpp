@@ -16,13 +16,14 @@
 #include "gui/windows/callbook_fill_panel.h"
 #include "gui/windows/callbook_window.h"
 
-#include "test_answerer.h"
+#include "gui_test_support.h"
 
 using namespace quillmar;
 namespace fs = std::filesystem;
 
 namespace {
 
+using gui::test::Snap;
 using gui::test::TestAnswerer;
 
 const std::vector<comms::test::BookField> kFields = {
@@ -66,15 +67,6 @@ struct Desk {
     runner.SetSession(session.get());
   }
 };
-
-// With QLM_SCREENSHOT_DIR set (a run under a real display) the window is saved as a picture
-// there, so what the judge sees can be looked at.
-void Snap(QWidget& window, const char* name) {
-  QByteArray dir = qgetenv("QLM_SCREENSHOT_DIR");
-  if (dir.isEmpty()) return;
-  QTest::qWait(300);
-  window.grab().save(QString::fromUtf8(dir) + "/" + name + ".png");
-}
 
 }  // namespace
 

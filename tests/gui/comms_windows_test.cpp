@@ -19,7 +19,7 @@
 #include "gui/windows/mail_window.h"
 #include "gui/windows/reception_window.h"
 
-#include "test_answerer.h"
+#include "gui_test_support.h"
 
 using namespace quillmar;
 namespace fs = std::filesystem;
@@ -27,6 +27,7 @@ using comms::testing::TempDir;
 
 namespace {
 
+using gui::test::Snap;
 using gui::test::TestAnswerer;
 
 void Put(const fs::path& file, const std::string& bytes) {
@@ -72,15 +73,6 @@ std::string LetterWithFile(const std::string& from, const std::string& date,
          "--b1\r\nContent-Type: application/octet-stream\r\nContent-Disposition: attachment; "
          "filename=\"" +
          file + "\"\r\n\r\n" + content + "\r\n--b1--\r\n";
-}
-
-// With QLM_SCREENSHOT_DIR set (a run under a real display) the window is saved as a picture
-// there, so what the judge sees can be looked at.
-void Snap(QWidget& window, const char* name) {
-  QByteArray dir = qgetenv("QLM_SCREENSHOT_DIR");
-  if (dir.isEmpty()) return;
-  QTest::qWait(300);
-  window.grab().save(QString::fromUtf8(dir) + "/" + name + ".png");
 }
 
 }  // namespace

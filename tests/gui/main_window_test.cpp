@@ -35,7 +35,7 @@
 #include "gui/windows/result_tables_window.h"
 #include "output/judging_document.h"
 
-#include "test_answerer.h"
+#include "gui_test_support.h"
 
 using namespace quillmar;
 using gui::MainWindow;
@@ -73,16 +73,7 @@ class MainWindowTest : public QObject {
   std::filesystem::path vhf_home_;
 
   bool Prepare(const std::filesystem::path& home, bool tree) {
-    QProcess script;
-    script.setProcessChannelMode(QProcess::ForwardedChannels);
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert("QLM", QLM_QLM_BINARY);
-    script.setProcessEnvironment(env);
-    QStringList args{QString(QLM_SOURCE_DIR) + "/scripts/prepare-demo.sh"};
-    if (tree) args << "--tree";
-    args << QString::fromStdString(home.string());
-    script.start("bash", args);
-    return script.waitForFinished(120000) && script.exitCode() == 0;
+    return gui::test::PrepareDemo(home, tree);
   }
 
   // A window on a program folder, its questions answered by a TestAnswerer.

@@ -1,0 +1,57 @@
+#pragma once
+// What the desktop tests share: an answerer that says "no" to every question (as qlm without
+// --yes) and keeps every message, the demo program folders, and window pictures on request.
+
+#include <QByteArray>
+#include <QProcess>
+#include <QTest>
+#include <QWidget>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "gui/run/window_prompter.h"
+
+namespace quillmar::gui::test {
+
+class TestAnswerer : public Answerer {
+ public:
+  void Message(const std::string& title, const std::string& text, core::MessageIcon) override {
+    messages.push_back(title + ": " + text);
+  }
+  bool Ask(const std::string& title, const std::string& text) override {
+    messages.push_back(title + "? " + text);
+    return false;
+  }
+  std::optional<std::filesystem::path> ChooseFolder(const std::string&) override { return {}; }
+  std::optional<std::filesystem::path> ChooseFile(const std::string&, const std::string&) override {
+    return {};
+  }
+  std::vector<std::string> messages;
+};
+
+// A demo program folder made by the project's script (the VHF demo's folder tree with `tree`).
+inline bool PrepareDemo(const std::filesystem::path& home, bool tree) {
+  QProcess script;
+  script.setProcessChannelMode(QProcess::ForwardedChannels);
+  QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+  env.insert("QLM", QLM_QLM_BINARY);
+  script.setProcessEnvironment(env);
+  QStringList args{QString(QLM_SOURCE_DIR) + "/scripts/prepare-demo.sh"};
+  if (tree) args << "--tree";
+  args << QString::fromStdString(home.string());
+  script.start("bash", args);
+  return script.waitForFinished(120000) && script.exitCode() == 0;
+}
+
+// With QLM_SCREENSHOT_DIR set (a run under a real display) the window is saved as a picture
+// there, so what the judge sees can be looked at.
+inline void Snap(QWidget& window, const char* name) {
+  QByteArray dir = qgetenv("QLM_SCREENSHOT_DIR");
+  if (dir.isEmpty()) return;
+  QTest::qWait(300);
+  window.grab().save(QString::fromUtf8(dir) + "/" + name + ".png");
+}
+
+}  // namespace quillmar::gui::test
