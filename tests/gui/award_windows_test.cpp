@@ -45,6 +45,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
+using gui::test::Snap;
 using gui::test::TestAnswerer;
 
 std::string ReadAll(const fs::path& file) {
@@ -59,13 +60,6 @@ int ColumnOf(const QAbstractItemModel* model, const QString& heading) {
     if (model->headerData(c, Qt::Horizontal).toString() == heading) return c;
   }
   return -1;
-}
-
-void Shot(QWidget& widget, const char* name) {
-  const QByteArray dir = qgetenv("QLM_SHOTS_DIR");
-  if (dir.isEmpty()) return;
-  QApplication::processEvents();
-  widget.grab().save(QString::fromUtf8(dir) + "/" + name + ".png");
 }
 
 }  // namespace
@@ -173,7 +167,7 @@ class AwardWindowsTest : public QObject {
     QVERIFY(!ranks.no_column_label()->isVisible());
     QVERIFY(ranks.calculate_button()->isEnabled());
     QVERIFY(!ranks.insert_button()->isEnabled());
-    Shot(ranks, "rank-groups");
+    Snap(ranks, "rank-groups");
 
     QVERIFY(Click(ranks, ranks.calculate_button(), &gui::RankWindow::Done));
     QVERIFY(!ranks.calculate_button()->isEnabled());
@@ -190,7 +184,7 @@ class AwardWindowsTest : public QObject {
       ranked += !first->data(first->index(r, static_cast<int>(awards::GroupCol::kRank))).toString().isEmpty();
     }
     QVERIFY(ranked > 0);
-    Shot(ranks, "rank-participants");
+    Snap(ranks, "rank-participants");
 
     QVERIFY(Click(ranks, ranks.insert_button(), &gui::RankWindow::Done));
     QVERIFY(!ranks.insert_button()->isEnabled());
@@ -209,7 +203,7 @@ class AwardWindowsTest : public QObject {
       }
     }
     QVERIFY2(filled >= ranked, qPrintable(QString("%1 cells for %2 ranks").arg(filled).arg(ranked)));
-    Shot(*results, "rank-results");
+    Snap(*results, "rank-results");
 
     // Ticks and switches go to the judging settings at once.
     ranks.discipline_box()->setCurrentIndex(0);
@@ -236,7 +230,7 @@ class AwardWindowsTest : public QObject {
     QVERIFY(!ranks.insert_button()->isEnabled());
     QVERIFY(!ranks.Insert());
     ranks.pages()->setCurrentIndex(2);
-    Shot(ranks, "rank-norms");
+    Snap(ranks, "rank-norms");
     ranks.close();
   }
 
@@ -252,14 +246,14 @@ class AwardWindowsTest : public QObject {
     QVERIFY(subgroups->rowCount() > 0);
     QVERIFY(!teams.district_export()->isEnabled());
     QVERIFY(!teams.group_button()->isEnabled());
-    Shot(teams, "team-parameters");
+    Snap(teams, "team-parameters");
 
     QVERIFY(Click(teams, teams.regional_button(), &gui::TeamWindow::Done));
     const int regions = teams.regional_model()->rowCount();
     QVERIFY(regions > 0);
     QCOMPARE(teams.regional_model()->headerData(1, Qt::Horizontal).toString(),
              QString("Наименование субъекта РФ"));
-    Shot(teams, "team-regions");
+    Snap(teams, "team-regions");
     QVERIFY(Click(teams, teams.regional_button(), &gui::TeamWindow::Done));
     QCOMPARE(teams.regional_model()->rowCount(), regions);
 
@@ -268,7 +262,7 @@ class AwardWindowsTest : public QObject {
     QCOMPARE(districts, 8);
     QVERIFY(Click(teams, teams.district_button(), &gui::TeamWindow::Done));
     QCOMPARE(teams.district_tabs()->count(), districts);
-    Shot(teams, "team-districts");
+    Snap(teams, "team-districts");
 
     QVERIFY(teams.group_button()->isEnabled());
     QVERIFY(Click(teams, teams.group_button(), &gui::TeamWindow::Done));
@@ -339,7 +333,7 @@ class AwardWindowsTest : public QObject {
     QTest::mouseRelease(label, Qt::LeftButton, {}, QPoint(45, 25));
     field = diplomas.diploma().FindField(tag);
     QCOMPARE(QPoint(field->x, field->y), start + QPoint(40, 20));
-    Shot(diplomas, "diploma-editor");
+    Snap(diplomas, "diploma-editor");
 
     // Rows 2..4 selected: exactly their three diplomas.
     QItemSelection rows(data->index(1, 0), data->index(3, data->columnCount() - 1));
