@@ -9,7 +9,7 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   nlohmann-json3-dev libcli11-dev
   hamradio-files
-  libxlsxwriter-dev libzip-dev
+  libzip-dev zlib1g-dev
   libpugixml-dev libcurl4-openssl-dev libgmime-3.0-dev pxlib-dev
   qt6-base-dev qt6-base-dev-tools qtkeychain-qt6-dev fonts-dejavu-core
   xvfb xauth
