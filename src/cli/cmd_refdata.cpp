@@ -204,7 +204,7 @@ void AddPrefix(CLI::App& app, Context& ctx) {
       r = refdata::BuildPrefixFile(opt->cty, opt->csv, opt->out);
     } catch (const core::FileError& e) {
       throw CommandError(e.what());
-    } catch (const std::runtime_error& e) {
+    } catch (const refdata::CtyFormatError& e) {
       throw CommandError(e.what());
     }
     for (const auto& w : r.warnings) std::cerr << "qlm: " << w << '\n';

@@ -181,7 +181,7 @@ void TCallParser::LookUpAdif(long long adif) {
   const TPrefixEntry* found = nullptr;
   try {
     found = list_.FindAdif(adif);
-  } catch (const std::runtime_error&) {
+  } catch (const PrefixEntryError&) {
     status_ = LookupStatus::kError;
     return;
   }

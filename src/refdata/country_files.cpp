@@ -10,9 +10,9 @@ namespace quillmar::refdata {
 
 namespace {
 
-std::runtime_error LineError(std::string_view file, std::size_t line, std::string_view what) {
-  return std::runtime_error(std::string(file) + " line " + std::to_string(line) + ": " +
-                            std::string(what));
+CtyFormatError LineError(std::string_view file, std::size_t line, std::string_view what) {
+  return CtyFormatError(std::string(file) + " line " + std::to_string(line) + ": " +
+                        std::string(what));
 }
 
 bool OnEarth(double latitude, double longitude) {

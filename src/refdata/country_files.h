@@ -10,6 +10,7 @@
 // cty.csv: one line per country whose third field is its ADIF entity number.
 
 #include <optional>
+#include <stdexcept>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -50,11 +51,17 @@ struct CtyCountry {
   std::vector<CtyItem> items;
 };
 
-// Parses cty.dat text. Throws std::runtime_error naming the line of a malformed header.
+// A malformed line of cty.dat or cty.csv; what() names the file and the line.
+class CtyFormatError : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+// Parses cty.dat text. Throws CtyFormatError naming the line of a malformed header.
 std::vector<CtyCountry> ParseCtyDat(std::string_view text);
 
 // ADIF entity numbers of cty.csv by primary prefix as cty.dat writes it ("*" included).
-// Throws std::runtime_error naming the line of a malformed line.
+// Throws CtyFormatError naming the line of a malformed line.
 std::unordered_map<std::string, int> ParseCtyCsvAdif(std::string_view text);
 
 }  // namespace quillmar::refdata

@@ -73,7 +73,7 @@ std::string BuildPrefixListText(const std::vector<CtyCountry>& countries,
                                 const PrefixBuildOptions& options, PrefixBuildReport& report);
 
 // Reads cty.dat and cty.csv, writes the prefix file (Windows-1251). Throws core::FileError
-// for a file that cannot be read or written, std::runtime_error for malformed content.
+// for a file that cannot be read or written, CtyFormatError for malformed content.
 PrefixBuildReport BuildPrefixFile(const std::filesystem::path& cty_dat,
                                   const std::filesystem::path& cty_csv,
                                   const std::filesystem::path& output,

@@ -396,7 +396,7 @@ const TPrefixEntry* TPrefixList::FindAdif(long long adif) const {
   for (const auto& e : entries_) {
     if (e.type != 1) continue;
     auto v = core::ParseInt(e.Adif);
-    if (!v) throw std::runtime_error("prefix list: entry \"" + e.Name + "\" has no ADIF number");
+    if (!v) throw PrefixEntryError("prefix list: entry \"" + e.Name + "\" has no ADIF number");
     if (*v == adif) return &e;
   }
   return nullptr;

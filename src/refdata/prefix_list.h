@@ -19,6 +19,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <stdexcept>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -30,6 +31,13 @@ inline constexpr std::int32_t kNoPoint = 2147483647;
 
 // One entry of the list, and one result of a look-up. The field names are those the
 // prefix file's readers have always used, so that callers read Zone5, Group7 and Adif.
+// A prefix-list entry that lacks what a look-up needs of it (a type-1 entry without an
+// integer ADIF number).
+class PrefixEntryError : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
 struct TPrefixData {
   std::int32_t PointX = kNoPoint;
   std::int32_t PointY = kNoPoint;
@@ -101,7 +109,7 @@ class TPrefixList {
   // descendants, depth first.
   void CollectMatches(std::string_view key, std::vector<RawMatch>& out) const;
 
-  // The first type-1 entry whose Adif is `adif`, or nullptr. Throws std::runtime_error
+  // The first type-1 entry whose Adif is `adif`, or nullptr. Throws PrefixEntryError
   // when a type-1 entry passed over does not hold an integer Adif.
   const TPrefixEntry* FindAdif(long long adif) const;
 

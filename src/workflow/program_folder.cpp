@@ -52,7 +52,9 @@ void FillCountryFiles(const fs::path& home) {
   if (fs::exists(cty_csv, ec) && !core::FindNoCase(home, "Prefix.lst")) {
     try {
       refdata::BuildPrefixFile(cty_dat, cty_csv, home / "Prefix.lst");
-    } catch (const std::exception& e) {
+    } catch (const core::FileError& e) {
+      std::cerr << "Prefix.lst: " << e.what() << '\n';
+    } catch (const refdata::CtyFormatError& e) {
       std::cerr << "Prefix.lst: " << e.what() << '\n';
     }
   }

@@ -190,7 +190,7 @@ TEST(CountryFiles, PositionsOffTheEarthAreRefused) {
     if (c.accepted) {
       EXPECT_NO_THROW(ParseCtyDat(dat)) << c.latitude << "/" << c.longitude;
     } else {
-      EXPECT_THROW(ParseCtyDat(dat), std::runtime_error) << c.latitude << "/" << c.longitude;
+      EXPECT_THROW(ParseCtyDat(dat), CtyFormatError) << c.latitude << "/" << c.longitude;
     }
   }
 }

@@ -216,6 +216,10 @@ TEST(PrefixList, AdifLookUp) {
   ASSERT_NE(list.FindAdif(13), nullptr);
   EXPECT_EQ(list.FindAdif(13)->Name, "One");
   EXPECT_EQ(list.FindAdif(14), nullptr);
+  // A country entry without a number is damage the call parser reports as a failed look-up.
+  TPrefixList damaged;
+  damaged.LoadFromText(std::string(kHeader) + Line("0100", "No number", "", "NN"));
+  EXPECT_THROW(damaged.FindAdif(13), PrefixEntryError);
 }
 
 }  // namespace
