@@ -186,7 +186,7 @@ fs::path SaveProject(const DiplomaTemplate& diploma, const fs::path& chosen,
   }
   try {
     WriteProject(diploma, project);
-  } catch (const std::exception& e) {
+  } catch (const core::FileError& e) {
     prompter.Message("Ошибка сохранения проекта",
                      std::string("Невозможно сохранить данный проект!\r\n") + e.what(),
                      core::MessageIcon::kError);
@@ -199,13 +199,18 @@ fs::path SaveProject(const DiplomaTemplate& diploma, const fs::path& chosen,
 
 bool OpenProject(DiplomaTemplate& diploma, const fs::path& project, core::Prompter& prompter) {
   DiplomaTemplate loaded;
-  try {
-    loaded = ReadProject(project);
-  } catch (const std::exception& e) {
+  auto refuse = [&](const std::exception& e) {
     prompter.Message("Ошибка при открытии проекта",
                      std::string("Невозможно открыть данный проект!\r\n") + e.what(),
                      core::MessageIcon::kError);
     return false;
+  };
+  try {
+    loaded = ReadProject(project);
+  } catch (const ProjectError& e) {
+    return refuse(e);
+  } catch (const core::FileError& e) {
+    return refuse(e);
   }
   for (TextField& field : loaded.fields) {
     // Fields already in the editor keep their numbers; a loaded one whose number is taken

@@ -181,7 +181,9 @@ int RunJudge(const JudgeOptions& opt) {
   if (!opt.marks.empty()) {
     try {
       marks = workflow::ReadMarksFile(opt.marks);
-    } catch (const std::exception& e) {
+    } catch (const workflow::MarksFileError& e) {
+      throw CommandError(e.what());
+    } catch (const core::FileError& e) {
       throw CommandError(e.what());
     }
   }

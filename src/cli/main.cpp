@@ -28,6 +28,8 @@ int main(int argc, char** argv) {
     std::cerr << "qlm: " << e.what() << '\n';
     return 3;
   } catch (const std::exception& e) {
+    // Every other failure still ends as exit status 3 with its reason on standard error, so a
+    // script sees a failed run, never a crash without a word.
     std::cerr << "qlm: " << e.what() << '\n';
     return 3;
   }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <memory>
 
 #include "comms/mail_curl.h"
 
@@ -29,21 +30,17 @@ void SendByMail(const ServerConnection& server, std::string_view from, std::stri
   curl.Prepare(server, Protocol::kSmtp, "");
   std::string from_text = "<" + std::string(from) + ">";
   std::string to_text = "<" + std::string(to) + ">";
-  curl_slist* recipients = curl_slist_append(nullptr, to_text.c_str());
+  // The list is freed however the transfer ends.
+  std::unique_ptr<curl_slist, decltype(&curl_slist_free_all)> recipients(
+      curl_slist_append(nullptr, to_text.c_str()), &curl_slist_free_all);
   Reader reader{message};
   curl_easy_setopt(curl.get(), CURLOPT_MAIL_FROM, from_text.c_str());
-  curl_easy_setopt(curl.get(), CURLOPT_MAIL_RCPT, recipients);
+  curl_easy_setopt(curl.get(), CURLOPT_MAIL_RCPT, recipients.get());
   curl_easy_setopt(curl.get(), CURLOPT_READFUNCTION, ReadMessage);
   curl_easy_setopt(curl.get(), CURLOPT_READDATA, &reader);
   curl_easy_setopt(curl.get(), CURLOPT_UPLOAD, 1L);
   curl_easy_setopt(curl.get(), CURLOPT_INFILESIZE_LARGE, static_cast<curl_off_t>(message.size()));
-  try {
-    curl.Perform();
-  } catch (...) {
-    curl_slist_free_all(recipients);
-    throw;
-  }
-  curl_slist_free_all(recipients);
+  curl.Perform();
 }
 
 }  // namespace quillmar::comms

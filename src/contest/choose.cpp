@@ -1,8 +1,10 @@
 #include "contest/choose.h"
 
 #include "contest/conf_paths.h"
+#include "contest/data_file.h"
 #include "contest/dates_form.h"
 #include "contest/subgroups.h"
+#include "core/files.h"
 
 namespace quillmar::contest {
 
@@ -76,9 +78,11 @@ std::optional<ContestSetup> ChooseLastContest(const fs::path& home,
   for (std::size_t i : EntriesToChooseAgain(entries, last_contest)) {
     try {
       chosen = ChooseContest(home, entries[i].name_cfg_file, program_settings, prompter, options);
-    } catch (const std::exception&) {
+    } catch (const ConfFormatError&) {
       // A contest that cannot be chosen again at start is simply not chosen; the judge
-      // chooses one from the menu.
+      // chooses one from the menu and is told then what is wrong with it.
+    } catch (const core::FileError&) {
+    } catch (const DatesError&) {
     }
   }
   return chosen;

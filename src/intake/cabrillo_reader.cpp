@@ -1,8 +1,7 @@
 #include "intake/cabrillo_reader.h"
 
-#include <exception>
-
 #include "core/encoding.h"
+#include "core/files.h"
 #include "core/text.h"
 #include "intake/line_text.h"
 
@@ -18,7 +17,7 @@ QsoReadOptions OptionsOf(const contest::ContestConfig& config,
   o.fill = config.Int(ConfKey::kWTochKratTelo) == 1;
   o.vhf = config.Bool(ConfKey::kB2) || config.Bool(ConfKey::kB070);
   o.manual_numbers = config.Bool(ConfKey::kRuchKontrNumb);
-  o.load_cbr1 = judging.assume_no_additional_number;
+  o.no_sent_additional = judging.assume_no_additional_number;
   return o;
 }
 
@@ -77,7 +76,7 @@ ReportReading CabrilloReader::ReadFile(const std::filesystem::path& file) {
   std::string text;
   try {
     text = core::ReadTextFile(file);
-  } catch (const std::exception& e) {
+  } catch (const core::FileError& e) {
     ReportReading r;
     r.status = ReportStatus::kUnreadable;
     r.error = e.what();

@@ -97,7 +97,7 @@ bool RepairContestLines(app::Session& session, const IntakeHooks& hooks) {
       std::string bytes = core::ReadFileBytes(*file);
       std::string fixed = RepairContestBytes(bytes, cbr);
       if (fixed != bytes) core::WriteFileAtomic(*file, fixed);
-    } catch (const std::exception& e) {
+    } catch (const core::FileError& e) {
       session.prompter().Message("Ошибка", e.what(), core::MessageIcon::kError);
     }
   }

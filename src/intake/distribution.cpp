@@ -197,7 +197,8 @@ void Distribute(app::Session& session) {
           WriteChoice(session, i);
           placed[unassigned_at[call]] = true;
         }
-      } catch (const std::exception&) {
+      } catch (const app::BadFrequency&) {
+        // The band rule of a definition needs the report's frequency as a number.
         session.prompter().Message("Ошибка определения подгруппы", "ERROR: отчет " + call,
                                    core::MessageIcon::kError);
       }

@@ -232,7 +232,7 @@ bool BuildStatistics(app::Session& session) {
   for (int f = 0; f < 2; ++f) {
     try {
       files[f] = ReadCtyEntries(ReadCtyLines(core::ResolveNoCase(session.home(), names[f])));
-    } catch (const std::exception& e) {
+    } catch (const core::FileError& e) {
       session.prompter().Message("Ошибка", e.what(), core::MessageIcon::kError);
       return false;
     }
