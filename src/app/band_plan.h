@@ -7,11 +7,17 @@
 #include <stdexcept>
 #include <string_view>
 
+#include "contest/bands.h"
+#include "contest/schema.h"
 #include "core/table.h"
 
 namespace quillmar::app {
 
-inline constexpr int kBandCount = 21;
+// One band count for the program: the contest's band switches hold one flag per band.
+inline constexpr int kBandCount = static_cast<int>(contest::kBandCount);
+using contest::kBand23cm;
+using contest::kBand2m;
+using contest::kBand70cm;
 
 struct BandRow {
   int band;

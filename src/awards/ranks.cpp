@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <unordered_map>
 
+#include "app/band_plan.h"
 #include "app/result_columns.h"
 #include "core/numbers.h"
 #include "core/text.h"
@@ -17,8 +18,8 @@ namespace {
 
 using app::ReportCol;
 
-constexpr std::size_t kRankPointsCol = 13;
 constexpr std::size_t kRankMarkCol = static_cast<std::size_t>(ReportCol::kMark);
+constexpr std::size_t kRankPointsCol = kRankMarkCol + 1;
 
 // Norms by rank (МС, КМС, 1, 2, 3); 0 stands for "no norm".
 struct NormRow {
@@ -29,21 +30,26 @@ constexpr NormRow kHfPercent{{95, 80, 60, 50, 40}, {95, 80, 45, 40, 30}};
 constexpr NormRow kVhfPoints{{0, 6000, 3000, 2000, 1000}, {0, 5400, 2700, 1800, 900}};
 constexpr NormRow kVhfPercent{{0, 80, 60, 50, 40}, {0, 80, 55, 40, 30}};
 
+// The norms table: the unit, then a male and a female column for each rank.
+constexpr std::size_t kNormUnitCol = 0;
+constexpr std::size_t MaleNormCol(std::size_t rank) { return 1 + 2 * rank; }
+constexpr std::size_t FemaleNormCol(std::size_t rank) { return 2 + 2 * rank; }
+
 core::Table NormsTable(std::initializer_list<std::pair<std::string_view, const NormRow*>> rows) {
   core::Table t(2, 1 + 2 * kRankCount);
-  t.SetCell(0, 0, "Ед. измерения");
+  t.SetCell(0, kNormUnitCol, "Ед. измерения");
   for (std::size_t r = 0; r < kRankCount; ++r) {
-    t.SetCell(0, 1 + 2 * r, kRankNames[r]);
-    t.SetCell(0, 2 + 2 * r, kRankNames[r]);
-    t.SetCell(1, 1 + 2 * r, kMale);
-    t.SetCell(1, 2 + 2 * r, kFemale);
+    t.SetCell(0, MaleNormCol(r), kRankNames[r]);
+    t.SetCell(0, FemaleNormCol(r), kRankNames[r]);
+    t.SetCell(1, MaleNormCol(r), kMale);
+    t.SetCell(1, FemaleNormCol(r), kFemale);
   }
   for (const auto& [unit, norms] : rows) {
     std::size_t row = t.AppendRow();
-    t.SetCell(row, 0, unit);
+    t.SetCell(row, kNormUnitCol, unit);
     for (std::size_t r = 0; r < kRankCount; ++r) {
-      if (norms->male[r] > 0) t.SetCell(row, 1 + 2 * r, std::to_string(norms->male[r]));
-      if (norms->female[r] > 0) t.SetCell(row, 2 + 2 * r, std::to_string(norms->female[r]));
+      if (norms->male[r] > 0) t.SetCell(row, MaleNormCol(r), std::to_string(norms->male[r]));
+      if (norms->female[r] > 0) t.SetCell(row, FemaleNormCol(r), std::to_string(norms->female[r]));
     }
   }
   return t;
@@ -253,13 +259,13 @@ void FillRankReports(app::Session& session) {
 std::int64_t QrbValue(int band, std::int64_t km) {
   // Bands below 2 m have no coefficient in the regulations: such a QSO is worth nothing.
   double coefficient = 0;
-  if (band == 9) {
+  if (band == app::kBand2m) {
     coefficient = 1;
-  } else if (band == 10) {
+  } else if (band == app::kBand70cm) {
     coefficient = 1.5;
-  } else if (band == 11) {
+  } else if (band == app::kBand23cm) {
     coefficient = 2;
-  } else if (band > 11) {
+  } else if (band > app::kBand23cm) {
     coefficient = 3;
   }
   return core::RoundToInt(static_cast<double>(km) * coefficient);

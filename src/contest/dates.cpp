@@ -147,8 +147,12 @@ std::optional<DerivedDates> RefreshDerivedDates(const fs::path& path, std::strin
   return Derive(d);
 }
 
+namespace {
+constexpr std::size_t kTourColumns = static_cast<std::size_t>(TourCol::kEnd) + 1;
+}  // namespace
+
 core::Table EmptyTourTable() {
-  core::Table t(1, 3);
+  core::Table t(1, kTourColumns);
   t.SetRow(0, {"№ тура", "Начало", "Конец"});
   return t;
 }
@@ -189,10 +193,13 @@ std::optional<core::Table> LoadTourTable(const fs::path& path) {
   std::string bytes = core::ReadFileBytes(path);
   std::string text = core::IsValidUtf8(bytes) ? bytes : core::Cp1251ToUtf8(bytes);
   std::vector<std::string> lines = core::SplitLines(text);
-  std::size_t rows = lines.size() / 3;
-  core::Table table(rows, 3);
+  // One line per cell, row after row.
+  std::size_t rows = lines.size() / kTourColumns;
+  core::Table table(rows, kTourColumns);
   for (std::size_t r = 0; r < rows; ++r) {
-    for (std::size_t c = 0; c < 3; ++c) table.SetCell(r, c, lines[r * 3 + c]);
+    for (std::size_t c = 0; c < kTourColumns; ++c) {
+      table.SetCell(r, c, lines[r * kTourColumns + c]);
+    }
   }
   return table;
 }
@@ -200,7 +207,7 @@ std::optional<core::Table> LoadTourTable(const fs::path& path) {
 void SaveTourTable(const fs::path& path, const core::Table& table) {
   std::vector<std::string> lines;
   for (std::size_t r = 0; r < table.RowCount(); ++r) {
-    for (std::size_t c = 0; c < 3; ++c) lines.push_back(table.CellText(r, c));
+    for (std::size_t c = 0; c < kTourColumns; ++c) lines.push_back(table.CellText(r, c));
   }
   core::WriteFileAtomic(path, core::Utf8ToCp1251(core::JoinCrLf(lines)));
 }

@@ -99,10 +99,10 @@ class EdiConverter {
 // else a path could take as a separator or a climb becomes "_", then ".cbr".
 std::string CbrFileName(std::string_view call);
 
-// Automatic conversion before a folder scan: collect, select the newest files when
-// AutoEDIConvert_EnMaska is on (by AutoEDIConvert_Maska), convert into the same folder,
-// and empty the converter table. Does nothing without a chosen contest. The scan calls it
-// only when AutoEDIConvert is on. Throws core::FileError, which stops the scan.
+// Automatic conversion before a folder scan: collect, select the newest files by the name
+// mask when the settings ask for it (edi_choose_by_mask, edi_name_mask), convert into the
+// same folder, and empty the converter table. Does nothing without a chosen contest. The
+// scan calls it only with convert_edi on. Throws core::FileError, which stops the scan.
 void AutoConvertFolder(app::Session& session, const fs::path& folder);
 
 // "Открыть папку (EDI)" after the folder was chosen: collect, then select the newest files

@@ -141,7 +141,7 @@ bool QsoLineReader::FillFields(core::Table& table, std::size_t row) {
       // longer field of another band stays as written.
       std::string_view head = f1->substr(0, CharPrefixBytes(*f1, 3));
       int b = app::BandOfFrequencyOrNone(head);
-      band = (b == 9 || b == 10) ? head : *f1;
+      band = (b == app::kBand2m || b == app::kBand70cm) ? head : *f1;
     }
     table.SetCell(row, ReportCol::kBand, band);
   }
@@ -165,7 +165,7 @@ bool QsoLineReader::FillFields(core::Table& table, std::size_t row) {
   // with "59" stands in field 9.
   std::size_t a = 6;
   const std::string_view* f9 = field(9);
-  if (options_.load_cbr1 && tmpl_.sent_rst && f9 && f9->starts_with("59")) a = 7;
+  if (options_.no_sent_additional && tmpl_.sent_rst && f9 && f9->starts_with("59")) a = 7;
 
   if (tmpl_.sent_exch) {
     put(a + 1, 8 - m);

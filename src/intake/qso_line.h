@@ -50,7 +50,7 @@ struct QsoReadOptions {
   bool fill = true;             // a contest is chosen and WTochKratTelo is 1
   bool vhf = false;             // the band flag B2 or B070 is on
   bool manual_numbers = false;  // RuchKontrNumb
-  bool load_cbr1 = false;       // judging setting LoadCBR1: no sent additional exchange
+  bool no_sent_additional = false;  // "59 001" may lack the sent additional exchange
 };
 
 // Splits a line as the reader does: fields at runs of blanks and control characters (a

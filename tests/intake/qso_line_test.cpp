@@ -27,12 +27,12 @@ struct Case {
   std::vector<std::string> cells;  // columns 0..11; empty when not checked
 };
 
-QsoReadOptions Opt(bool vhf = false, bool load_cbr1 = false, bool manual = false,
+QsoReadOptions Opt(bool vhf = false, bool no_sent_additional = false, bool manual = false,
                    bool fill = true) {
   QsoReadOptions o;
   o.fill = fill;
   o.vhf = vhf;
-  o.load_cbr1 = load_cbr1;
+  o.no_sent_additional = no_sent_additional;
   o.manual_numbers = manual;
   return o;
 }
