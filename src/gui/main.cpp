@@ -79,7 +79,7 @@ int main(int argc, char** argv) {
   std::filesystem::path home;
   try {
     home = quillmar::workflow::ProgramFolder(options.home);
-  } catch (const std::exception& e) {
+  } catch (const std::runtime_error& e) {
     std::cerr << "quillmar: " << e.what() << '\n';
     return 3;
   }

@@ -7,6 +7,7 @@
 #include <QRegularExpressionValidator>
 
 #include "app/settings.h"
+#include "core/files.h"
 
 namespace quillmar::gui {
 
@@ -53,7 +54,7 @@ void UserInfoDialog::accept() {
   }
   try {
     info.Save(home_);
-  } catch (const std::exception& e) {
+  } catch (const core::FileError& e) {
     QMessageBox::critical(this, windowTitle(), QString::fromStdString(e.what()));
     return;
   }

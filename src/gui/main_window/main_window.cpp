@@ -213,7 +213,7 @@ void MainWindow::BuildMenus() {
       core::IniFile ini(core::ResolveNoCase(home_, app::kSettingsFileName));
       session_->settings.SaveInstant(ini, app::ProgramSettings::Instant::kCheckForUpdates);
       ini.Save();
-    } catch (const std::exception& e) {
+    } catch (const core::FileError& e) {
       Tell("Проверять обновления", QString::fromStdString(e.what()), core::MessageIcon::kError);
     }
   });

@@ -8,6 +8,7 @@
 #include <QUrl>
 
 #include "contest/choose.h"
+#include "contest/data_file.h"
 #include "core/files.h"
 #include "core/ini.h"
 #include "gui/dialogs/warning_window.h"
@@ -145,7 +146,10 @@ bool MainWindow::LoadContestMenu() {
   contests_.clear();
   try {
     contests_ = contest::ListContests(home_);
-  } catch (const std::exception& e) {
+  } catch (const contest::ConfFormatError& e) {
+    Tell("Выбор соревнований", Q(e.what()), core::MessageIcon::kError);
+    return false;
+  } catch (const core::FileError& e) {
     Tell("Выбор соревнований", Q(e.what()), core::MessageIcon::kError);
     return false;
   }

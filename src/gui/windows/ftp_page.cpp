@@ -140,6 +140,8 @@ bool FtpPage::StartJob(const QString& name, std::function<void(app::Session&)> j
     try {
       job(session);
     } catch (const std::exception& e) {
+      // The top of the page's worker job: whatever ends the transfer is told under the
+      // page's own caption, and no exception reaches the window thread.
       *error = e.what();
     }
   };

@@ -171,7 +171,7 @@ QWidget* MailWindow::BuildTextBox() {
     if (file.isEmpty()) return;
     try {
       text_->setPlainText(QString::fromStdString(core::ReadTextFile(PathOf(file))));
-    } catch (const std::exception& e) {
+    } catch (const core::FileError& e) {
       runner_.prompter().Message("Открыть текст письма", e.what(), core::MessageIcon::kError);
     }
   });
@@ -180,7 +180,7 @@ QWidget* MailWindow::BuildTextBox() {
       comms::SaveLetterTemplate(session_.home(),
                                 static_cast<comms::LetterLanguage>(language_->currentIndex()),
                                 text_->toPlainText().toStdString());
-    } catch (const std::exception& e) {
+    } catch (const core::FileError& e) {
       runner_.prompter().Message("Сохранить текст письма", e.what(), core::MessageIcon::kError);
     }
   });
@@ -244,14 +244,15 @@ std::string MailWindow::ContestCbr() const {
 void MailWindow::Open() {
   try {
     user_ = app::UserInfo::Load(session_.home());
-  } catch (const std::exception&) {
+  } catch (const core::FileError&) {
     user_ = {};  // no user record yet: the macros stay empty
   }
   comms::SendMailSettings saved;
   try {
     core::IniFile ini(core::ResolveNoCase(session_.home(), app::kSettingsFileName));
     saved = comms::SendMailSettings::LoadFrom(ini);
-  } catch (const std::exception&) {
+  } catch (const core::FileError&) {
+    // An unreadable settings file leaves the window's fields empty, as for a first run.
   }
   address_->setText(QString::fromStdString(saved.sender_address));
   language_->setCurrentIndex(static_cast<int>(saved.language));
@@ -401,7 +402,7 @@ void MailWindow::SaveSettings() {
                             static_cast<comms::LetterLanguage>(language_->currentIndex())}
         .SaveTo(ini);
     ini.Save();
-  } catch (const std::exception& e) {
+  } catch (const core::FileError& e) {
     runner_.prompter().Message("Отправка писем участникам", e.what(), core::MessageIcon::kError);
   }
 }

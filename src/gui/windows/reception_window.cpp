@@ -8,6 +8,7 @@
 
 #include "app/settings.h"
 #include "comms/mail_address.h"
+#include "contest/dates.h"
 #include "core/files.h"
 #include "core/ini.h"
 
@@ -120,7 +121,7 @@ void ReceptionWindow::Open() {
   try {
     core::IniFile ini(core::ResolveNoCase(session_.home(), app::kSettingsFileName));
     settings_ = comms::ReceptionSettings::LoadFrom(ini, session_.home());
-  } catch (const std::exception&) {
+  } catch (const core::FileError&) {
     settings_ = {};
   }
   address_->setText(QString::fromStdString(settings_.mail_address));
@@ -139,7 +140,7 @@ void ReceptionWindow::ShowDateWindow() {
     comms::DateWindow window = comms::ContestDateWindow(session_.contest->dates);
     from_->setDateTime(FromSeconds(window.from));
     to_->setDateTime(FromSeconds(window.to));
-  } catch (const std::exception& e) {
+  } catch (const contest::DatesError& e) {
     runner_.prompter().Message("Загрузка отчетов", e.what(), core::MessageIcon::kWarning);
   }
 }
@@ -215,7 +216,7 @@ void ReceptionWindow::SaveSettings() {
     core::IniFile ini(core::ResolveNoCase(session_.home(), app::kSettingsFileName));
     settings_.SaveTo(ini);
     ini.Save();
-  } catch (const std::exception& e) {
+  } catch (const core::FileError& e) {
     runner_.prompter().Message("Загрузка отчетов", e.what(), core::MessageIcon::kError);
   }
 }
