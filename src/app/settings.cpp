@@ -12,6 +12,20 @@ constexpr const char* kOb = "Nastr_Ob";
 constexpr const char* kMail = "Nastr_Mail";
 constexpr const char* kBook = "Online_CallBook";
 constexpr const char* kDiplom = "Nastr_CDiplom";
+constexpr const char* kUser = "Polzowatel";
+
+// The longest call sign pol.ini keeps.
+constexpr std::size_t kMaxCallLength = 12;
+
+const core::IniKeyTable<UserInfo>& UserInfoKeys() {
+  using U = UserInfo;
+  static const core::IniKeyTable<U> table = {
+      core::StringKey<U>(kUser, "CALL", &U::call),
+      core::StringKey<U>(kUser, "Name", &U::name),
+      core::StringKey<U>(kUser, "QTH", &U::qth),
+  };
+  return table;
+}
 
 }  // namespace
 
@@ -106,8 +120,9 @@ bool UserInfo::Exists(const std::filesystem::path& home) {
 
 UserInfo UserInfo::Load(const std::filesystem::path& home) {
   core::IniFile ini(core::ResolveNoCase(home, kUserFileName));
-  return {ini.ReadString("Polzowatel", "CALL"), ini.ReadString("Polzowatel", "Name"),
-          ini.ReadString("Polzowatel", "QTH")};
+  UserInfo info;
+  core::ReadKeys(ini, UserInfoKeys(), UserInfo{}, info);
+  return info;
 }
 
 std::string UserInfo::Validate() const {
@@ -125,9 +140,9 @@ std::vector<std::string> UserInfo::Problems() const {
 
 void UserInfo::Save(const std::filesystem::path& home) const {
   core::IniFile ini(core::ResolveNoCase(home, kUserFileName));
-  ini.WriteString("Polzowatel", "CALL", core::CharLeft(core::ToUpper(call), 12));
-  ini.WriteString("Polzowatel", "Name", name);
-  ini.WriteString("Polzowatel", "QTH", qth);
+  UserInfo stored = *this;
+  stored.call = core::CharLeft(core::ToUpper(call), kMaxCallLength);
+  core::WriteKeys(ini, UserInfoKeys(), stored);
   ini.Save();
 }
 
