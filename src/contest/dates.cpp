@@ -5,6 +5,7 @@
 
 #include "core/files.h"
 #include "core/ini.h"
+#include "core/ini_keys.h"
 #include "core/numbers.h"
 #include "core/text.h"
 
@@ -25,6 +26,27 @@ constexpr std::string_view kEmailSection = "E-mail_Menedger";
 
 std::string Day1Section(std::string_view base) { return std::string(base) + "_1"; }
 std::string Day2Section(std::string_view base) { return std::string(base) + "_2"; }
+
+// The dates file's keys; the day sections are named after the contest's file.
+core::IniKeyTable<ContestDates> DatesKeys(std::string_view base) {
+  using D = ContestDates;
+  const std::string s1 = Day1Section(base), s2 = Day2Section(base);
+  return {
+      core::IntKey<D>(s1, "Day1", &D::day1),
+      core::IntKey<D>(s1, "Month1", &D::month1),
+      core::IntKey<D>(s1, "Year1", &D::year1),
+      core::IntKey<D>(s1, "Hour1", &D::hour1),
+      core::IntKey<D>(s1, "Minute1", &D::minute1),
+      core::IntKey<D>(s2, "Day2", &D::day2),
+      core::IntKey<D>(s2, "Month2", &D::month2),
+      core::IntKey<D>(s2, "Year2", &D::year2),
+      core::IntKey<D>(s2, "Hour2", &D::hour2),
+      core::IntKey<D>(s2, "Minute2", &D::minute2),
+      core::BoolKey<D>(kOdnoStage, std::string(kOdnoStage), &D::second_day),
+      core::BoolKey<D>(kTableTimeTur, "EnTimeTur", &D::auto_tours),
+      core::IntKey<D>(kDaysSendLog, "Kolwo", &D::days_send_log, 1, 90),
+  };
+}
 
 std::optional<year_month_day> MakeDate(int year, int month, int day) {
   if (month < 1 || month > 12 || day < 1 || day > 31) return std::nullopt;
@@ -51,23 +73,8 @@ std::int64_t DayStart(int year, int month, int day, const char* which) {
 }  // namespace
 
 ContestDates LoadDates(const fs::path& path, std::string_view base) {
-  core::IniFile ini(path);
   ContestDates d;
-  std::string s1 = Day1Section(base), s2 = Day2Section(base);
-  d.day1 = ini.ReadInteger(s1, "Day1", 1);
-  d.month1 = ini.ReadInteger(s1, "Month1", 1);
-  d.year1 = ini.ReadInteger(s1, "Year1", 2014);
-  d.hour1 = ini.ReadInteger(s1, "Hour1", 0);
-  d.minute1 = ini.ReadInteger(s1, "Minute1", 0);
-  d.day2 = ini.ReadInteger(s2, "Day2", 2);
-  d.month2 = ini.ReadInteger(s2, "Month2", 1);
-  d.year2 = ini.ReadInteger(s2, "Year2", 2014);
-  d.hour2 = ini.ReadInteger(s2, "Hour2", 0);
-  d.minute2 = ini.ReadInteger(s2, "Minute2", 0);
-  d.second_day = ini.ReadBool(kOdnoStage, kOdnoStage, false);
-  // The dialog's field takes 1 to 90 days.
-  d.days_send_log = std::clamp(ini.ReadInteger(kDaysSendLog, "Kolwo", 14), 1, 90);
-  d.auto_tours = ini.ReadBool(kTableTimeTur, "EnTimeTur", true);
+  core::ReadKeys(core::IniFile(path), DatesKeys(base), ContestDates{}, d);
   return d;
 }
 
@@ -76,12 +83,11 @@ bool CreateDatesFile(const fs::path& path, std::string_view base, bool second_da
   if (fs::exists(path, ec)) return false;
   core::IniFile ini;
   ini.SetPath(path);
-  for (const char* key : {"Day1", "Month1", "Year1", "Hour1", "Minute1"}) {
-    ini.WriteString(Day1Section(base), key, "");
-  }
-  if (second_day) {
-    for (const char* key : {"Day2", "Month2", "Year2", "Hour2", "Minute2"}) {
-      ini.WriteString(Day2Section(base), key, "");
+  // The day keys are there and empty until the judge fills them in.
+  const core::IniKeyTable<ContestDates> keys = DatesKeys(base);
+  for (const auto& k : keys) {
+    if (k.section == Day1Section(base) || (second_day && k.section == Day2Section(base))) {
+      ini.WriteString(k.section, k.key, "");
     }
   }
   ini.WriteBool(kOdnoStage, kOdnoStage, second_day);
@@ -93,23 +99,13 @@ bool CreateDatesFile(const fs::path& path, std::string_view base, bool second_da
 void SaveDates(const fs::path& path, std::string_view base, const ContestDates& d) {
   core::IniFile ini(path);
   ini.SetPath(path);
-  std::string s1 = Day1Section(base);
-  ini.WriteInteger(s1, "Day1", d.day1);
-  ini.WriteInteger(s1, "Month1", d.month1);
-  ini.WriteInteger(s1, "Year1", d.year1);
-  ini.WriteInteger(s1, "Hour1", d.hour1);
-  ini.WriteInteger(s1, "Minute1", d.minute1);
-  if (d.second_day) {
-    std::string s2 = Day2Section(base);
-    ini.WriteInteger(s2, "Day2", d.day2);
-    ini.WriteInteger(s2, "Month2", d.month2);
-    ini.WriteInteger(s2, "Year2", d.year2);
-    ini.WriteInteger(s2, "Hour2", d.hour2);
-    ini.WriteInteger(s2, "Minute2", d.minute2);
-  }
-  ini.WriteBool(kOdnoStage, kOdnoStage, d.second_day);
-  ini.WriteBool(kTableTimeTur, "EnTimeTur", d.auto_tours);
-  ini.WriteInteger(kDaysSendLog, "Kolwo", d.days_send_log);
+  const core::IniKeyTable<ContestDates> keys = DatesKeys(base);
+  core::WriteKeys(ini, keys, d, Day1Section(base));
+  // An older day-2 section stays as it is while the second day is off.
+  if (d.second_day) core::WriteKeys(ini, keys, d, Day2Section(base));
+  core::WriteKeys(ini, keys, d, kOdnoStage);
+  core::WriteKeys(ini, keys, d, kTableTimeTur);
+  core::WriteKeys(ini, keys, d, kDaysSendLog);
   ini.Save();
 }
 
@@ -128,22 +124,11 @@ DerivedDates Derive(const ContestDates& d) {
 std::optional<DerivedDates> RefreshDerivedDates(const fs::path& path, std::string_view base) {
   std::error_code ec;
   if (!fs::is_regular_file(path, ec)) return std::nullopt;
-  core::IniFile ini(path);
+  // This reading has always taken 2013 for a missing year, unlike LoadDates.
+  ContestDates fallback;
+  fallback.year1 = fallback.year2 = 2013;
   ContestDates d;
-  std::string s1 = Day1Section(base), s2 = Day2Section(base);
-  d.day1 = ini.ReadInteger(s1, "Day1", 1);
-  d.month1 = ini.ReadInteger(s1, "Month1", 1);
-  d.year1 = ini.ReadInteger(s1, "Year1", 2013);
-  d.hour1 = ini.ReadInteger(s1, "Hour1", 0);
-  d.minute1 = ini.ReadInteger(s1, "Minute1", 0);
-  d.second_day = ini.ReadBool(kOdnoStage, kOdnoStage, false);
-  if (d.second_day) {
-    d.day2 = ini.ReadInteger(s2, "Day2", 2);
-    d.month2 = ini.ReadInteger(s2, "Month2", 1);
-    d.year2 = ini.ReadInteger(s2, "Year2", 2013);
-    d.hour2 = ini.ReadInteger(s2, "Hour2", 0);
-    d.minute2 = ini.ReadInteger(s2, "Minute2", 0);
-  }
+  core::ReadKeys(core::IniFile(path), DatesKeys(base), fallback, d);
   return Derive(d);
 }
 
