@@ -146,7 +146,7 @@ std::optional<ScanStatus> StartScan(app::Session& session) {
         core::MessageIcon::kError);
     return ScanStatus::kFolderError;
   }
-  const bool tree = session.settings.metod_open_otchet == 1;
+  const bool tree = session.settings.folder_layout == app::FolderLayout::kTree;
   const fs::path& folder = session.report_folder;
   session.journal.Line("Выбор директории, сканирование выбранной папки, поиск отчетов Cabrillo...");
   session.journal.Separator();
@@ -154,8 +154,8 @@ std::optional<ScanStatus> StartScan(app::Session& session) {
   session.report_sources.clear();
   session.StartTiming();
 
-  if (session.settings.tip_otchetow) {
-    for (const std::string& ext : session.settings.tip_ot_str) {
+  if (session.settings.rename_report_extensions) {
+    for (const std::string& ext : session.settings.report_extensions) {
       if (!ext.empty()) RenameExtension(folder, ext, tree);
     }
   }
@@ -163,12 +163,14 @@ std::optional<ScanStatus> StartScan(app::Session& session) {
 }
 
 std::vector<fs::path> EdiFolders(const app::Session& session) {
-  if (session.settings.metod_open_otchet == 1) return core::ListDirs(session.report_folder);
+  if (session.settings.folder_layout == app::FolderLayout::kTree) {
+    return core::ListDirs(session.report_folder);
+  }
   return {session.report_folder};
 }
 
 ScanStatus ListReports(app::Session& session) {
-  const bool tree = session.settings.metod_open_otchet == 1;
+  const bool tree = session.settings.folder_layout == app::FolderLayout::kTree;
   const fs::path& folder = session.report_folder;
   if (tree) {
     BuildFolderTree(session);

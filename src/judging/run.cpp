@@ -13,7 +13,7 @@ void MarkUnconfirmed(app::Session& session) { UnconfirmedMarking(session).Run();
 
 void EnableJudging(app::Session& session) {
   app::RunCommands& c = session.commands;
-  if (session.settings.dr_options2) {
+  if (session.settings.manual_judging) {
     c.run = false;
     c.stage_menu = true;
     c.stages = {true, false, false};

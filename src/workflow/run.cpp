@@ -145,7 +145,7 @@ namespace {
 // The automatic run and the manual stages share these three parts, so that the stages one
 // after the other leave the same tables as the run.
 void CheckingPart(app::Session& session) {
-  const bool after = session.contest->judging.powtor_qso_posle_sud;
+  const bool after = session.contest->judging.repeats_after_cross_check;
   if (!after) Repeats(session, RepeatTiming::kBeforeJudging);
   Guarded(session, "Проверка на подтверждаемость QSO",
           [&] { judging::CrossCheckReports(session); });

@@ -10,7 +10,7 @@ namespace quillmar::workflow {
 
 intake::ScanStatus Scan(app::Session& session) {
   if (auto ended = intake::StartScan(session)) return *ended;
-  if (session.settings.auto_edi_convert) {
+  if (session.settings.convert_edi) {
     for (const std::filesystem::path& dir : intake::EdiFolders(session)) {
       convert::AutoConvertFolder(session, dir);
     }

@@ -102,7 +102,7 @@ class RunTest : public ::testing::Test {
     options.remember_last = false;
     session->contest =
         contest::ChooseContest(Home(), entries[*index].name_cfg_file, ini, prompter_, options);
-    session->settings.dr_options2 = manual;
+    session->settings.manual_judging = manual;
     EXPECT_EQ(OpenAndRead(*session, Home() / "reports/hf"), intake::OpenStatus::kRead);
     return session;
   }
@@ -121,7 +121,7 @@ TEST_F(RunTest, StagesStartAndEndInTheirOrder) {
       SCOPED_TRACE(std::to_string(after) + "/" + std::to_string(band_changes));
       RecordingProgress progress;
       auto s = Read(progress);
-      s->contest->judging.powtor_qso_posle_sud = after;
+      s->contest->judging.repeats_after_cross_check = after;
       s->contest->config.SetInt(contest::ConfKey::kKolwoPerehods, band_changes);
       progress.events.clear();
       ASSERT_EQ(RunJudging(*s), RunOutcome::kDone);
