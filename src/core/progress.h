@@ -30,6 +30,10 @@ class Progress {
   // checks it between stages and at every report a stage reports (SetPosition,
   // ProcessPending), and a stopped run puts the session back as it was before the run.
   virtual bool Cancelled() const { return false; }
+  // Whether Cancelled() may turn true at all. The judging run heeds a stop, and keeps the
+  // copy of the session it needs for putting it back, only for such a progress: a batch
+  // run is never stopped, and at millions of QSOs the copy would cost gigabytes.
+  virtual bool Stoppable() const { return false; }
   void Reset() { SetPosition(0); }
 };
 

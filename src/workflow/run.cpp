@@ -1,20 +1,14 @@
 #include "workflow/run.h"
 
-#include <exception>
+#include <stdexcept>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "contest/contest_config.h"
-#include "contest/data_file.h"
-#include "core/files.h"
 #include "judging/error_stats.h"
-#include "judging/exchange_rules.h"
 #include "judging/run.h"
-#include "scoring/multipliers_table.h"
 #include "scoring/results.h"
-#include "scoring/scoring_context.h"
-#include "scoring/sort.h"
 #include "scoring/swl.h"
 #include "workflow/manual_marks.h"
 #include "workflow/run_state.h"
@@ -52,6 +46,7 @@ class StoppableProgress : public core::Progress {
     Check();
   }
   bool Cancelled() const override { return inner_.Cancelled(); }
+  bool Stoppable() const override { return true; }
 
  private:
   void Check() const {
@@ -60,19 +55,14 @@ class StoppableProgress : public core::Progress {
   core::Progress& inner_;
 };
 
-// The errors a stage meets in outside data: a cell that must be a number, a file of an
-// extra table, a damaged prefix list or multiplier table, a damaged contest file.
-bool ExpectedStageError(const std::exception& e) {
-  return dynamic_cast<const judging::ConversionError*>(&e) ||
-         dynamic_cast<const scoring::NotANumberError*>(&e) ||
-         dynamic_cast<const scoring::PrefixListError*>(&e) ||
-         dynamic_cast<const scoring::MultiplierCellError*>(&e) ||
-         dynamic_cast<const core::FileError*>(&e) ||
-         dynamic_cast<const contest::ConfFormatError*>(&e);
-}
-
 // A stage that fails on outside data is reported and the run goes on with the next stage,
-// as the stages after it still have tables to work on.
+// as the stages after it still have tables to work on. The engine throws every such fault
+// as a std::runtime_error: a cell that must be a number (judging::ConversionError,
+// scoring::NotANumberError), a damaged prefix list or multiplier table
+// (scoring::PrefixListError, MultiplierCellError), a file that cannot be read
+// (core::FileError), a damaged country or contest file. A std::logic_error (out_of_range,
+// invalid_argument), bad_alloc or anything else is a fault of the program: it leaves the
+// run, so that tests and the judge see it instead of a skipped stage.
 template <typename Stage>
 void Guarded(app::Session& session, const char* name, Stage&& stage) {
   core::Progress& progress = session.progress();
@@ -84,18 +74,22 @@ void Guarded(app::Session& session, const char* name, Stage&& stage) {
   } finish{progress, name};
   try {
     stage();
-  } catch (const std::exception& e) {
-    if (!ExpectedStageError(e)) throw;
+  } catch (const std::runtime_error& e) {
     session.Warn(std::string("ERROR: ") + name + " [" + e.what() + "]");
     session.journal.Line(std::string("!!! ") + name + ": " + e.what() + " !!!");
     session.warnings_to_show = true;
   }
 }
 
-// Runs `body` with the stop checks in place. A stopped body leaves the session as it was
-// before; any other exception leaves the run as it is.
+// Runs `body` with the stop checks in place when the session's progress can be stopped. A
+// stopped body leaves the session as it was before; any other exception leaves the run as
+// it is.
 template <typename Body>
 RunOutcome Stoppable(app::Session& session, Body&& body) {
+  if (!session.progress().Stoppable()) {
+    body();
+    return RunOutcome::kDone;
+  }
   RunState before(session);
   core::Progress& outer = session.progress();
   StoppableProgress progress(outer);

@@ -14,15 +14,17 @@
 // ends it with the duration line "Проведение судейства".
 //
 // Progress: every stage is told to the session's core::Progress as SetStage(name) …
-// positions … FinishStage(name). The run asks Progress::Cancelled() before each stage and
-// at each report a stage reports; once it is set, the run stops, puts the session back as
-// it was before the run (report tables, marks, unconfirmed tables, statistics, results,
-// journal, commands) and returns kCancelled. A desktop window runs these on a worker
+// positions … FinishStage(name). When the progress is Stoppable(), the run asks
+// Progress::Cancelled() before each stage and at each report a stage reports; once it is
+// set, the run stops, puts the session back as it was before the run (report tables,
+// marks, unconfirmed tables, statistics, results, journal, commands) and returns
+// kCancelled. A desktop window runs these on a worker
 // thread with a progress whose Cancelled() a "Стоп" button sets.
 //
 // A stage that fails on bad outside data (a cell that is no number, an unreadable file, a
-// damaged prefix list) is told in the warnings and the journal, and the run goes on with
-// the next stage; any other exception is a programming error and leaves the run.
+// damaged prefix list: a std::runtime_error) is told in the warnings and the journal, and
+// the run goes on with the next stage; any other exception (a std::logic_error such as
+// out_of_range) is a programming error and leaves the run.
 
 #include "app/session.h"
 

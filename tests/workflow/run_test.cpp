@@ -42,6 +42,7 @@ class RecordingProgress : public core::Progress {
   void SetPosition(std::size_t) override { ++reports; }
   void ProcessPending() override { ++reports; }
   bool Cancelled() const override { return stop_now || (stop_at > 0 && reports >= stop_at); }
+  bool Stoppable() const override { return true; }
 
   std::vector<std::string> events;
   std::atomic<std::size_t> reports{0};
@@ -220,6 +221,19 @@ TEST_F(RunTest, AStoppedRunLeavesTheSessionAsRead) {
     ASSERT_EQ(RunJudging(*s), RunOutcome::kDone);
     EXPECT_EQ(Document(*s), judged_document);
   }
+}
+
+// A batch run's progress cannot be stopped: it is never asked, and nothing is copied.
+TEST_F(RunTest, AProgressThatCannotStopIsNotAsked) {
+  class Unstoppable : public core::Progress {
+   public:
+    bool Cancelled() const override { return stop; }
+    bool stop = false;
+  } progress;
+  auto s = Read(progress);
+  progress.stop = true;
+  ASSERT_EQ(RunJudging(*s), RunOutcome::kDone);
+  EXPECT_FALSE(s->results.empty());
 }
 
 TEST_F(RunTest, AStoppedStageLeavesTheStagesBefore) {

@@ -30,6 +30,7 @@ class WindowProgress : public QObject, public core::Progress {
   void SetPosition(std::size_t position) override;
   void SetColour(core::GaugeColour colour) override;
   bool Cancelled() const override { return cancelled_; }
+  bool Stoppable() const override { return true; }
   void SetCancelled(bool on) { cancelled_ = on; }
   // A new stage starts from a gauge the window has emptied.
   void Forget() {
