@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QKeyEvent>
+#include <QScrollBar>
 #include <QTimer>
 
 namespace quillmar::gui {
@@ -45,6 +46,8 @@ bool SubgroupCellEditor::Show(int index) {
       if (choice.chosen[k]) current = static_cast<int>(k);
     }
     box->setCurrentIndex(current);
+    // The cell is as narrow as its text; the editor is wide enough for every name.
+    rect.setWidth(std::max(rect.width(), box->sizeHint().width()));
     box->setGeometry(rect);
     connect(box, &QComboBox::activated, this, [this](int k) {
       const int index = index_;
@@ -60,9 +63,18 @@ bool SubgroupCellEditor::Show(int index) {
       item->setCheckState(k < choice.chosen.size() && choice.chosen[k] ? Qt::Checked
                                                                         : Qt::Unchecked);
     }
-    const int rows = std::clamp(list->count(), 1, 8);
-    rect.setHeight(std::min(rows * list->sizeHintForRow(0) + 2 * list->frameWidth(),
-                            view_->viewport()->height() - rect.top()));
+    list->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    const int rows = std::clamp(list->count(), 1, 10);
+    const int frame = 2 * list->frameWidth();
+    const int bar = list->count() > rows ? list->verticalScrollBar()->sizeHint().width() : 0;
+    rect.setWidth(std::max(rect.width(), list->sizeHintForColumn(0) + frame + bar + 4));
+    const int height = std::min(rows * list->sizeHintForRow(0) + frame, view_->viewport()->height());
+    // Near the bottom of the table the list opens upwards, ending at the cell.
+    const int top = rect.top() + height <= view_->viewport()->height()
+                        ? rect.top()
+                        : std::max(0, rect.bottom() + 1 - height);
+    rect.moveTop(top);
+    rect.setHeight(height);
     list->setGeometry(rect);
     connect(list, &QListWidget::itemChanged, this, &SubgroupCellEditor::EmitTicked);
     editor_ = list;
