@@ -347,6 +347,14 @@ class PublishTest : public QObject {
     window_->Command("Домашняя страница")->trigger();
     QCOMPARE(urls_.urls.size(), std::size_t(1));
     QCOMPARE(urls_.urls[0], QUrl(app::kHomePageAddress));
+    // Help: the program folder's help file, else the maker's help page.
+    urls_.urls.clear();
+    for (const auto& entry : fs::directory_iterator(hf_home_)) {
+      if (entry.path().extension() == ".chm") fs::remove(entry.path());
+    }
+    window_->Command("Справка")->trigger();
+    QCOMPARE(urls_.urls.size(), std::size_t(1));
+    QCOMPARE(urls_.urls[0], QUrl(app::kHelpPageAddress));
   }
 
   // The copy button puts the missing-report list on the clipboard as the engine words it.

@@ -327,8 +327,10 @@ void MainWindow::OnTreeCommand(TreeCommand command, const QString& folder, const
       }
       return;
     case TreeCommand::kAddReports: {
-      QStringList files = QFileDialog::getOpenFileNames(this, "Загрузить отчет(ы)", {},
-                                                        "Cabrillo (*.cbr *.CBR *.Cbr)");
+      const std::filesystem::path start =
+          session_->report_folder.empty() ? home_ : session_->report_folder;
+      QStringList files = QFileDialog::getOpenFileNames(
+          this, "Загрузить отчет(ы)", Q(start.string()), "Cabrillo (*.cbr *.CBR *.Cbr)");
       if (files.isEmpty()) return;
       std::vector<std::filesystem::path> paths;
       for (const QString& f : files) paths.emplace_back(f.toStdString());
