@@ -9,6 +9,8 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMenu>
+#include <QMessageBox>
+#include <QPushButton>
 #include <QProcess>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -368,6 +370,43 @@ class PublishTest : public QObject {
     QCOMPARE(lines.size(), int(window_->session().missing_reports.DataRowCount()) + 1);
     QVERIFY(lines[1].contains(" отчетах: ") && lines[1].endsWith(";"));
     QVERIFY(!lines[1].endsWith(", ;"));
+  }
+
+  // The offer to open and an error, as the window's own message boxes show them.
+  void messageBoxes() {
+    gui::WindowPrompter& prompter = window_->runner().prompter();
+    prompter.SetAnswerer(std::make_shared<gui::DialogAnswerer>(window_.get()));
+    QStringList seen;
+    bool answering = false;
+    QTimer poll;
+    poll.setInterval(50);
+    connect(&poll, &QTimer::timeout, [&] {
+      auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+      if (!box || answering) return;
+      answering = true;
+      seen << box->windowTitle() + ": " + box->text();
+      gui::test::Snap(*box, qPrintable(QString("publish-message-%1").arg(seen.size())));
+      QAbstractButton* button = box->button(QMessageBox::No);
+      if (!button) button = box->button(QMessageBox::Ok);
+      button->click();
+      answering = false;
+    });
+    poll.start();
+    const fs::path pages = root_ / "boxed-pages";
+    fs::create_directories(pages);
+    const QString published = Publish("Web-страницы", pages);
+    const fs::path blocker = root_ / "box-blocker";
+    std::ofstream(blocker) << "x";
+    const QString failed = Publish("Excel файл", blocker / "inside");
+    poll.stop();
+    prompter.SetAnswerer(answers_);
+    QCOMPARE(published, QString());
+    QVERIFY(!failed.isEmpty());
+    QCOMPARE(seen.size(), 2);
+    QCOMPARE(seen[0], "Web-страницы: Файлы сохранены в папку:\n" +
+                          QString::fromStdString(pages.string()) + "\n\nОткрыть папку?");
+    QVERIFY(seen[1].startsWith("Excel файл: "));
+    QVERIFY(seen[1].contains(QString::fromStdString(blocker.string())));
   }
 
   // The menu as the judge sees it.

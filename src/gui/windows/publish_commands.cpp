@@ -10,6 +10,7 @@
 #include <stdexcept>
 
 #include "contest/schema.h"
+#include "core/files.h"
 #include "gui/main_window/main_window.h"
 #include "gui/windows/result_tables_window.h"
 #include "output/html_publish.h"
@@ -43,6 +44,14 @@ enum class Opens { kNothing, kFile, kFolder };
 // A command's work on the worker thread; gives what the judge may open afterwards.
 using Writer = std::function<std::optional<fs::path>(app::Session&, const fs::path& chosen,
                                                      output::Launcher& launcher)>;
+
+// The judge reads which file could not be written first, then the system's reason.
+std::string WriteFailure(const core::FileError& e) {
+  std::string reason = e.what();
+  const std::string prefix = e.path().string() + ": ";
+  if (reason.compare(0, prefix.size(), prefix) == 0) reason.erase(0, prefix.size());
+  return "Не удалось записать файл:\n" + e.path().string() + "\n\n" + reason;
+}
 
 app::UserInfo User(const app::Session& s) { return app::UserInfo::Load(s.home()); }
 
@@ -276,7 +285,13 @@ bool PublishCommands::Start(const Command& command, const fs::path& chosen) {
   const bool offer = command.opens != Opens::kNothing;
   return main_.StartJob(
       caption,
-      [write, chosen, launcher, written](app::Session& s) { *written = write(s, chosen, *launcher); },
+      [write, chosen, launcher, written](app::Session& s) {
+        try {
+          *written = write(s, chosen, *launcher);
+        } catch (const core::FileError& e) {
+          throw std::runtime_error(WriteFailure(e));
+        }
+      },
       [this, caption, written, folder, offer] {
         if (offer && *written) OfferToOpen(caption, **written, folder);
       },
@@ -295,7 +310,11 @@ bool PublishCommands::SaveClaimedPage() {
       caption,
       [tables, file = *chosen, written](app::Session& s) {
         const std::string name = s.contest->config.Text(contest::ConfKey::kContest_name);
-        *written = output::WriteClaimedPage(name, *tables, file).files.front();
+        try {
+          *written = output::WriteClaimedPage(name, *tables, file).files.front();
+        } catch (const core::FileError& e) {
+          throw std::runtime_error(WriteFailure(e));
+        }
       },
       [this, caption, written] {
         if (*written) OfferToOpen(caption, **written, false);
