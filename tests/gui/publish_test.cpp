@@ -547,6 +547,24 @@ class PublishTest : public QObject {
       }
     }
     QVERIFY(shown);
+
+    // The pop-up menu's "Переместить в" moves the file; "Удалить из списка" takes the node
+    // off the tree and leaves the file.
+    gui::LoadPage* load = window->load_page();
+    const QString target = tree->topLevelItem(0)->text(0);
+    const fs::path target_folder = vhf_home_ / "reports" / "vhf" / target.toStdString();
+    QSignalSpy moved(window.get(), &MainWindow::StageEnded);
+    emit load->TreeCommandRequested(gui::TreeCommand::kMoveTo, folder0, "RENAMED1", target);
+    QVERIFY(moved.wait(60000));
+    QVERIFY(fs::exists(target_folder / "RENAMED1.cbr"));
+    QCOMPARE(tree->topLevelItem(0)->child(tree->topLevelItem(0)->childCount() - 1)->text(0),
+             QString("RENAMED1"));
+    QSignalSpy removed(window.get(), &MainWindow::StageEnded);
+    const int before = tree->topLevelItem(0)->childCount();
+    emit load->TreeCommandRequested(gui::TreeCommand::kRemove, target, "RENAMED1", {});
+    QVERIFY(removed.wait(60000));
+    QCOMPARE(tree->topLevelItem(0)->childCount(), before - 1);
+    QVERIFY(fs::exists(target_folder / "RENAMED1.cbr"));
   }
 };
 
