@@ -441,7 +441,7 @@ class PublishTest : public QObject {
     const int row = 2;
     const app::SubgroupChoice& choice = s.subgroup_choices[row];
     QVERIFY(choice.names.size() >= 2);
-    s.settings.whod_call_podgroup = 0;
+    s.settings.subgroup_entry = app::SubgroupEntry::kOne;
 
     QTest::mouseClick(view->viewport(), Qt::LeftButton, {},
                       view->visualRect(view->model()->index(row, 1)).center());
@@ -457,7 +457,7 @@ class PublishTest : public QObject {
     QCOMPARE(load->distribution_model()->index(row, 1).data().toString(),
              QString::fromStdString(choice.names[std::size_t(wanted)]));
 
-    s.settings.whod_call_podgroup = 1;
+    s.settings.subgroup_entry = app::SubgroupEntry::kSeveral;
     view->setCurrentIndex(view->model()->index(row, 1));
     QTest::keyClick(view, Qt::Key_Space);
     auto* list = qobject_cast<QListWidget*>(load->subgroup_editor()->editor());
@@ -471,7 +471,7 @@ class PublishTest : public QObject {
     QTest::mouseClick(view->viewport(), Qt::LeftButton, {},
                       view->visualRect(view->model()->index(row, 0)).center());
     QVERIFY(!load->subgroup_editor()->editor());
-    s.settings.whod_call_podgroup = 0;
+    s.settings.subgroup_entry = app::SubgroupEntry::kOne;
   }
 
   // Dragging a node onto another reorders the tree and nothing else; renaming in place

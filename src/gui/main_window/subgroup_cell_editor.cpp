@@ -29,7 +29,7 @@ SubgroupCellEditor::SubgroupCellEditor(QTableView* view,
 bool SubgroupCellEditor::Show(int index) {
   Hide();
   const app::Session* s = session_();
-  if (!s || s->settings.metod_open_otchet == 1 || index < 0 ||
+  if (!s || s->settings.folder_layout == app::FolderLayout::kTree || index < 0 ||
       static_cast<std::size_t>(index) >= s->subgroup_choices.size() || !view_->model()) {
     return false;
   }
@@ -38,7 +38,7 @@ bool SubgroupCellEditor::Show(int index) {
   QRect rect = view_->visualRect(cell);
   rect.setWidth(rect.width() - 1);
   index_ = index;
-  if (s->settings.whod_call_podgroup != 1) {
+  if (s->settings.subgroup_entry != app::SubgroupEntry::kSeveral) {
     auto* box = new QComboBox(view_->viewport());
     for (const std::string& name : choice.names) box->addItem(QString::fromStdString(name));
     int current = -1;
