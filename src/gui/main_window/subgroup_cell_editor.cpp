@@ -68,7 +68,8 @@ bool SubgroupCellEditor::Show(int index) {
     const int frame = 2 * list->frameWidth();
     const int bar = list->count() > rows ? list->verticalScrollBar()->sizeHint().width() : 0;
     rect.setWidth(std::max(rect.width(), list->sizeHintForColumn(0) + frame + bar + 4));
-    const int height = std::min(rows * list->sizeHintForRow(0) + frame, view_->viewport()->height());
+    const int height =
+        std::min(rows * list->sizeHintForRow(0) + frame + 4, view_->viewport()->height());
     // Near the bottom of the table the list opens upwards, ending at the cell.
     const int top = rect.top() + height <= view_->viewport()->height()
                         ? rect.top()
