@@ -1,6 +1,7 @@
 #include "intake/folder_tree_ops.h"
 
 #include <algorithm>
+#include <functional>
 #include <string>
 
 #include "contest/subgroups.h"
@@ -196,6 +197,42 @@ void RemoveFolderNode(app::Session& session, std::string_view name) {
 
 void RemoveReportNode(app::Session& session, std::string_view subfolder, std::string_view name) {
   if (app::TreeFolder* node = TreeNode(session, subfolder)) EraseFirst(node->reports, name);
+}
+
+namespace {
+
+// Moves the element `is_moved` picks to stand before the one `is_target` picks; false when
+// either is missing or nothing would change.
+template <typename T, typename Is>
+bool MoveBefore(std::vector<T>& list, Is is_moved, Is is_target) {
+  auto from = std::find_if(list.begin(), list.end(), is_moved);
+  auto to = std::find_if(list.begin(), list.end(), is_target);
+  if (from == list.end() || to == list.end() || from == to || from + 1 == to) return false;
+  if (from < to) {
+    std::rotate(from, from + 1, to);
+  } else {
+    std::rotate(to, from, from + 1);
+  }
+  return true;
+}
+
+}  // namespace
+
+bool MoveTreeNode(app::Session& session, std::string_view folder, std::string_view report,
+                  std::string_view before_folder, std::string_view before_report) {
+  if (report.empty()) {
+    using Is = std::function<bool(const app::TreeFolder&)>;
+    return MoveBefore<app::TreeFolder, Is>(
+        session.report_tree, [folder](const app::TreeFolder& f) { return f.name == folder; },
+        [before_folder](const app::TreeFolder& f) { return f.name == before_folder; });
+  }
+  if (before_report.empty() || folder != before_folder) return false;
+  app::TreeFolder* node = TreeNode(session, folder);
+  if (!node) return false;
+  using Is = std::function<bool(const std::string&)>;
+  return MoveBefore<std::string, Is>(
+      node->reports, [report](const std::string& r) { return r == report; },
+      [before_report](const std::string& r) { return r == before_report; });
 }
 
 }  // namespace quillmar::intake

@@ -41,4 +41,13 @@ bool RenameSubfolder(app::Session& session, std::string_view old_name, std::stri
 void RemoveFolderNode(app::Session& session, std::string_view name);
 void RemoveReportNode(app::Session& session, std::string_view subfolder, std::string_view name);
 
+// A node dragged onto another is put before it, in the tree only: files, the report file
+// list and the distribution stay as they are. A folder node goes before the target's folder
+// node; a report node only before another report of its own folder, since a report shown
+// under another folder than the one holding its file would mislead the judge ("Переместить
+// в" moves the file). `report` / `before_report` are empty for folder nodes. Returns whether
+// the tree changed.
+bool MoveTreeNode(app::Session& session, std::string_view folder, std::string_view report,
+                  std::string_view before_folder, std::string_view before_report);
+
 }  // namespace quillmar::intake

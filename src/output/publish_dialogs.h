@@ -33,5 +33,8 @@ inline constexpr SaveDialog kJudgingWorkbookDialog{
     "Сохранить результат", "Excel (*.xls, *.xlsx)|*.xls;*.xlsx|", "Судейство"};
 inline constexpr SaveDialog kResultsDocumentDialog{
     "Сохранить результат", "Word (*.doc, *.docx)|*.doc;*.docx|", "Результаты"};
+// The claimed-results window's "Сохранить как Web-страницу".
+inline constexpr SaveDialog kClaimedPageDialog{"Сохранить как Web-страницу",
+                                               "HTML page (*.html)|*.html", ""};
 
 }  // namespace quillmar::output

@@ -92,5 +92,49 @@ TEST_F(FolderTreeOpsTest, RenameReportAndFolder) {
   EXPECT_THAT(session().report_files, ElementsAre("C", "R1A", "B"));
 }
 
+// Dropping a node before another reorders the tree and nothing else; a report stays among
+// its own folder's reports.
+TEST_F(FolderTreeOpsTest, DropReordersTheTreeOnly) {
+  auto tree = [this] {
+    std::vector<std::string> out;
+    for (const app::TreeFolder& f : session().report_tree) {
+      out.push_back(f.name);
+      for (const std::string& r : f.reports) out.push_back("  " + r);
+    }
+    return out;
+  };
+  const auto files = session().report_files;
+  const auto rows = Rows();
+  EXPECT_TRUE(MoveTreeNode(session(), "SO", "B", "SO", "A"));
+  EXPECT_THAT(tree(), ElementsAre("MO", "  C", "SO", "  B", "  A"));
+  EXPECT_TRUE(MoveTreeNode(session(), "SO", "", "MO", ""));
+  EXPECT_THAT(tree(), ElementsAre("SO", "  B", "  A", "MO", "  C"));
+  EXPECT_FALSE(MoveTreeNode(session(), "SO", "B", "SO", "A"));  // already before it
+  EXPECT_TRUE(MoveTreeNode(session(), "SO", "A", "SO", "B"));
+  // A folder dropped on a report goes before that report's folder.
+  EXPECT_TRUE(MoveTreeNode(session(), "MO", "", "SO", "A"));
+  EXPECT_THAT(tree(), ElementsAre("MO", "  C", "SO", "  A", "  B"));
+
+  struct Refused {
+    const char* folder;
+    const char* report;
+    const char* before_folder;
+    const char* before_report;
+  };
+  for (const Refused& r : {Refused{"SO", "A", "MO", "C"},   // another folder's report
+                           Refused{"SO", "A", "MO", ""},    // a folder node
+                           Refused{"SO", "A", "SO", "A"},   // itself
+                           Refused{"SO", "X", "SO", "A"},   // no such report
+                           Refused{"XX", "", "SO", ""}}) {  // no such folder
+    SCOPED_TRACE(std::string(r.folder) + "/" + r.report);
+    EXPECT_FALSE(MoveTreeNode(session(), r.folder, r.report, r.before_folder, r.before_report));
+  }
+  EXPECT_THAT(tree(), ElementsAre("MO", "  C", "SO", "  A", "  B"));
+  EXPECT_EQ(session().report_files, files);
+  EXPECT_EQ(Rows(), rows);
+  EXPECT_TRUE(std::filesystem::exists(reports_ / "SO" / "A.cbr"));
+  EXPECT_TRUE(std::filesystem::exists(reports_ / "MO" / "C.cbr"));
+}
+
 }  // namespace
 }  // namespace quillmar::intake

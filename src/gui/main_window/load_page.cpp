@@ -63,9 +63,12 @@ QWidget* LoadPage::BuildFolderGroup() {
 
   grid->addWidget(new QLabel("Список участников (загруженные)", group), 1, 0);
   participants_view_ = MakeList(participants_, group);
-  tree_ = new QTreeWidget(group);
-  tree_->setHeaderHidden(true);
+  tree_ = new ReportTree(group);
   tree_->setContextMenuPolicy(Qt::CustomContextMenu);
+  connect(tree_, &ReportTree::RenameRequested, this,
+          [this](const QString& folder, const QString& report, const QString& to) {
+            emit TreeCommandRequested(TreeCommand::kRename, folder, report, to);
+          });
   connect(tree_, &QWidget::customContextMenuRequested, this, &LoadPage::TreeMenu);
   connect(tree_, &QTreeWidget::itemDoubleClicked, this, [this](QTreeWidgetItem* item) {
     if (item->parent()) emit OpenReportRequested(item->text(0), item->parent()->text(0));
@@ -115,6 +118,8 @@ QWidget* LoadPage::BuildInfoGroup() {
 
   distribution_view_ = MakeTable(distribution_, info_tabs_);
   info_tabs_->addTab(distribution_view_, "Распределение участников в подгруппы");
+  subgroup_editor_ = new SubgroupCellEditor(distribution_view_, [this] { return session_; });
+  connect(subgroup_editor_, &SubgroupCellEditor::Chosen, this, &LoadPage::PlacementRequested);
 
   auto* missing_page = new QWidget(info_tabs_);
   auto* missing_layout = new QVBoxLayout(missing_page);
@@ -170,23 +175,20 @@ void LoadPage::Attach(const app::Session& session) {
 
 void LoadPage::Detach() {
   session_ = nullptr;
+  subgroup_editor_->Hide();
   for (ListModel* m : {participants_, not_loaded_, skipped_, unassigned_}) m->SetList(nullptr);
   distribution_->SetTable(nullptr);
   missing_->SetTable(nullptr);
   copy_missing_->setEnabled(false);
 }
 
-void LoadPage::FillTree(const app::Session& session) {
-  tree_->clear();
-  for (const app::TreeFolder& folder : session.report_tree) {
-    auto* node = new QTreeWidgetItem(tree_, {Q(folder.name)});
-    node->setIcon(0, style()->standardIcon(QStyle::SP_DirIcon));
-    for (const std::string& report : folder.reports) {
-      auto* leaf = new QTreeWidgetItem(node, {Q(report)});
-      leaf->setIcon(0, style()->standardIcon(QStyle::SP_FileIcon));
-    }
-  }
-  tree_->expandAll();
+void LoadPage::FillTree(const app::Session& session) { tree_->Fill(session.report_tree); }
+
+void LoadPage::DistributionRowChanged(int index) {
+  const int columns = distribution_->columnCount();
+  if (index < 0 || index >= distribution_->rowCount() || columns == 0) return;
+  emit distribution_->dataChanged(distribution_->index(index, 0),
+                                  distribution_->index(index, columns - 1));
 }
 
 void LoadPage::TreeMenu(const QPoint& pos) {
@@ -213,7 +215,7 @@ void LoadPage::TreeMenu(const QPoint& pos) {
   } else {
     menu.addAction("Загрузить отчет(ы)", [send] { send(TreeCommand::kAddReports); });
   }
-  menu.addAction("Переименовать", [send] { send(TreeCommand::kRename); });
+  menu.addAction("Переименовать", [this, item] { tree_->StartRename(item); });
   menu.addAction("Удалить из списка", [send] { send(TreeCommand::kRemove); });
   menu.exec(tree_->viewport()->mapToGlobal(pos));
 }

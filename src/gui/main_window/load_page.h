@@ -15,6 +15,8 @@
 #include <QWidget>
 
 #include "app/session.h"
+#include "gui/main_window/report_tree.h"
+#include "gui/main_window/subgroup_cell_editor.h"
 #include "gui/models/list_model.h"
 #include "gui/models/table_model.h"
 
@@ -40,7 +42,11 @@ class LoadPage : public QWidget {
   QListView* not_loaded_view() const { return not_loaded_view_; }
   QPushButton* repair_button() const { return repair_; }
   QPushButton* copy_missing_button() const { return copy_missing_; }
-  QTreeWidget* tree() const { return tree_; }
+  ReportTree* tree() const { return tree_; }
+  QTableView* distribution_view() const { return distribution_view_; }
+  SubgroupCellEditor* subgroup_editor() const { return subgroup_editor_; }
+  // Participant `index`'s distribution row changed in the session.
+  void DistributionRowChanged(int index);
   QTabWidget* info_tabs() const { return info_tabs_; }
   QLabel* not_loaded_label() const { return not_loaded_label_; }
   // The missing-report list as the copy button puts it on the clipboard.
@@ -53,6 +59,8 @@ class LoadPage : public QWidget {
   // `folder` is the sub-folder node's name; `report` is empty on a folder node.
   void TreeCommandRequested(quillmar::gui::TreeCommand command, const QString& folder,
                             const QString& report, const QString& target);
+  // The subgroup editor of participant `index`'s row chose these entries of its offer.
+  void PlacementRequested(int index, const QList<int>& chosen);
 
  private:
   QWidget* BuildFolderGroup();
@@ -69,7 +77,7 @@ class LoadPage : public QWidget {
   TableModel* distribution_;
   TableModel* missing_;
   QListView* participants_view_ = nullptr;
-  QTreeWidget* tree_ = nullptr;
+  ReportTree* tree_ = nullptr;
   QListView* not_loaded_view_ = nullptr;
   QListView* skipped_view_ = nullptr;
   QLabel* loaded_label_ = nullptr;
@@ -81,6 +89,7 @@ class LoadPage : public QWidget {
   QPushButton* copy_missing_ = nullptr;
   QTabWidget* info_tabs_ = nullptr;
   QTableView* distribution_view_ = nullptr;
+  SubgroupCellEditor* subgroup_editor_ = nullptr;
   QTableView* missing_view_ = nullptr;
   QPlainTextEdit* extra_info_ = nullptr;
 };

@@ -8,6 +8,7 @@
 #include <QStyle>
 #include <QVBoxLayout>
 
+#include "app/maker_pages.h"
 #include "app/settings.h"
 #include "contest/conf_paths.h"
 #include "contest/dates_form.h"
@@ -23,7 +24,10 @@
 #include "gui/keychain/keychain_store.h"
 #include "gui/windows/award_windows.h"
 #include "gui/windows/comms_windows.h"
+#include "gui/windows/publish_commands.h"
 #include "gui/windows/result_tables_window.h"
+#include "intake/distribution.h"
+#include "intake/folder_tree_ops.h"
 
 namespace quillmar::gui {
 
@@ -34,12 +38,6 @@ const char* const kLaterCommands[] = {
     "Конфигурационный файл соревнований",
     "Конвертер отчетов EDI в CBR (Cabrillo/ЕРМАК)",
     "Подгруппы",
-    "Сохранить статистику",
-    "Передать результаты в Excel",
-    "Передать UBN в Excel (Общий)",
-    "Сохранить результаты",
-    "Сохранить UBN",
-    "Сохранить всё судейство в Excel",
     "Настройки программы",
     "Отчет корреспондента",
     "Отправка писем участникам",
@@ -119,6 +117,7 @@ MainWindow::MainWindow(std::filesystem::path home, QWidget* parent)
   AttachAll();
   UpdateCommands();
   AwardWindows::Hook(*this);
+  PublishCommands::Hook(*this);
   if (QScreen* screen = this->screen()) {
     QRect area = screen->availableGeometry();
     resize(std::min(1100, area.width()), std::min(760, area.height()));
@@ -202,8 +201,12 @@ void MainWindow::BuildMenus() {
   connect(help_file, &QAction::triggered, this, [this] {
     if (auto chm = core::FindNoCase(home_, "QLM.chm")) {
       OpenDocument(*chm);
+    } else {
+      DesktopLauncher::OpenAddress(app::kHelpPageAddress);
     }
   });
+  connect(AddCommand(help, "Домашняя страница"), &QAction::triggered, this,
+          [] { DesktopLauncher::OpenAddress(app::kHomePageAddress); });
   QAction* updates = AddCommand(help, "Проверять обновления");
   updates->setCheckable(true);
   updates->setChecked(session_->settings.check_for_updates);
@@ -317,6 +320,25 @@ void MainWindow::BuildPages() {
   connect(load_page_, &LoadPage::RepairRequested, this, &MainWindow::RepairContest);
   connect(load_page_, &LoadPage::OpenReportRequested, this, &MainWindow::OpenReportFile);
   connect(load_page_, &LoadPage::TreeCommandRequested, this, &MainWindow::OnTreeCommand);
+  // Dropping a tree node changes the tree's order; a subgroup chosen in a distribution row
+  // places the participant. Both are quick, so they run here while no stage works.
+  connect(load_page_->tree(), &ReportTree::MoveRequested, this,
+          [this](const QString& folder, const QString& report, const QString& before_folder,
+                 const QString& before_report) {
+            if (Busy() || !intake::MoveTreeNode(*session_, folder.toStdString(),
+                                                report.toStdString(), before_folder.toStdString(),
+                                                before_report.toStdString())) {
+              return;
+            }
+            load_page_->tree()->Fill(session_->report_tree);
+          });
+  connect(load_page_, &LoadPage::PlacementRequested, this,
+          [this](int index, const QList<int>& chosen) {
+            if (Busy() || index < 0) return;
+            intake::PlaceManually(*session_, static_cast<std::size_t>(index),
+                                  std::vector<std::size_t>(chosen.begin(), chosen.end()));
+            load_page_->DistributionRowChanged(index);
+          });
 }
 
 void MainWindow::ShowElapsed(long long seconds) {

@@ -74,9 +74,12 @@ class MainWindow : public QMainWindow {
   enum class MenuId { kFile, kContests, kResults, kOptions, kTools, kHelp };
   QMenu* Menu(MenuId id) const;
   // Runs a later window's job as a stage; `after` runs once it has ended without an error.
-  bool StartJob(const QString& name, Job job, std::function<void()> after = {}) {
-    return Start(name, std::move(job), {}, std::move(after));
+  bool StartJob(const QString& name, Job job, std::function<void()> after = {},
+                JobKind kind = {}) {
+    return Start(name, std::move(job), kind, std::move(after));
   }
+  // The claimed-results tables the claimed window shows.
+  const std::vector<app::ResultTable>& claimed() const { return claimed_; }
   // A command by its caption (menus and top bar), or nullptr.
   QAction* Command(const QString& caption) const;
   QPushButton* check_button() const { return check_; }

@@ -4,7 +4,6 @@
 #include <QCloseEvent>
 #include <QDesktopServices>
 #include <QFileDialog>
-#include <QInputDialog>
 #include <QUrl>
 
 #include "contest/choose.h"
@@ -342,8 +341,10 @@ void MainWindow::OnTreeCommand(TreeCommand command, const QString& folder, const
       }
       return;
     case TreeCommand::kAddReports: {
-      QStringList files = QFileDialog::getOpenFileNames(this, "Загрузить отчет(ы)", {},
-                                                        "Cabrillo (*.cbr *.CBR *.Cbr)");
+      const std::filesystem::path start =
+          session_->report_folder.empty() ? home_ : session_->report_folder;
+      QStringList files = QFileDialog::getOpenFileNames(
+          this, "Загрузить отчет(ы)", Q(start.string()), "Cabrillo (*.cbr *.CBR *.Cbr)");
       if (files.isEmpty()) return;
       std::vector<std::filesystem::path> paths;
       for (const QString& f : files) paths.emplace_back(f.toStdString());
@@ -352,11 +353,9 @@ void MainWindow::OnTreeCommand(TreeCommand command, const QString& folder, const
       return;
     }
     case TreeCommand::kRename: {
-      bool ok = false;
-      QString old = report.isEmpty() ? folder : report;
-      QString text = QInputDialog::getText(this, "Переименовать", old, QLineEdit::Normal, old, &ok);
-      if (!ok || text.trimmed().isEmpty() || text == old) return;
-      std::string to = text.trimmed().toStdString();
+      // `target` is the node's text as edited in place.
+      std::string to = target.trimmed().toStdString();
+      if (to.empty()) return;
       Start("Переименовать", [sub, name, to](app::Session& s) {
         if (name.empty()) {
           intake::RenameSubfolder(s, sub, to);
