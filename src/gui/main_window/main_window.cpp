@@ -14,6 +14,7 @@
 #include "core/files.h"
 #include "core/ini.h"
 #include "gui/dialogs/about_dialog.h"
+#include "gui/dialogs/dialog_commands.h"
 #include "gui/dialogs/user_info_dialog.h"
 #include "gui/dialogs/warning_window.h"
 #include "gui/main_window/journal_view.h"
@@ -32,7 +33,6 @@ namespace {
 // Commands whose windows are built on top of this one; they stay disabled until then.
 const char* const kLaterCommands[] = {
     "Конфигурационный файл соревнований",
-    "Конвертер отчетов EDI в CBR (Cabrillo/ЕРМАК)",
     "Подгруппы",
     "Сохранить статистику",
     "Передать результаты в Excel",
@@ -40,13 +40,11 @@ const char* const kLaterCommands[] = {
     "Сохранить результаты",
     "Сохранить UBN",
     "Сохранить всё судейство в Excel",
-    "Настройки программы",
     "Отчет корреспондента",
     "Отправка писем участникам",
     "Загрузка отчетов из почты/FTP сервера",
     "CallBook",
     "Проверить обновления сейчас",
-    "Обновить БД/библиотеки CALL",
     "Сеть пользователей",
 };
 
@@ -119,6 +117,7 @@ MainWindow::MainWindow(std::filesystem::path home, QWidget* parent)
   AttachAll();
   UpdateCommands();
   AwardWindows::Hook(*this);
+  DialogCommands::Hook(*this);
   if (QScreen* screen = this->screen()) {
     QRect area = screen->availableGeometry();
     resize(std::min(1100, area.width()), std::min(760, area.height()));
@@ -156,12 +155,7 @@ void MainWindow::BuildMenus() {
   }
   QMenu* file = Menu(MenuId::kFile);
   AddCommand(file, "Конфигурационный файл соревнований");
-  connect(AddCommand(file, "Положение соревнований"), &QAction::triggered, this, [this] {
-    if (Busy() || !session_->HasContest()) return;
-    std::string doc = session_->contest->config.Text(contest::ConfKey::kName_Polovenie_file);
-    if (doc.empty()) return;
-    OpenDocument(home_ / doc);
-  });
+  AddCommand(file, "Положение соревнований");  // DialogCommands opens it
   connect(AddCommand(file, "Открыть для просмотра отчёт (Cabrillo/EDI)"), &QAction::triggered, this,
           &MainWindow::OpenReportDialog);
   AddCommand(file, "Конвертер отчетов EDI в CBR (Cabrillo/ЕРМАК)");
