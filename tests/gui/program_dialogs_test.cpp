@@ -293,6 +293,11 @@ class ProgramDialogsTest : public QObject {
     store.SetUnreachable(false);
 
     Snap(dialog, "settings-tools");
+    dialog.tabs()->setCurrentIndex(2);
+    QCOMPARE(dialog.band_view()->model()->rowCount(), 21);
+    QCOMPARE(dialog.band_view()->model()->data(dialog.band_view()->model()->index(3, 1)).toString(),
+             QString("10100"));
+    Snap(dialog, "settings-bands");
     QTest::mouseClick(dialog.save_button(), Qt::LeftButton);
     QVERIFY(!dialog.isVisible());
     QVERIFY(applied);
@@ -548,6 +553,36 @@ class ProgramDialogsTest : public QObject {
     QVERIFY(answers->Told("Ничего не импортировано."));
     // The journal of the window's session is not a file yet; LogEvents is written on close.
     QVERIFY(Snapshot(empty) == before);
+  }
+
+  // An older country file in the program folder is replaced by the system's from the window,
+  // and the prefix list is built again from it.
+  void countryFilesTakenFromTheSystem() {
+    const fs::path system = "/usr/share/hamradio-files/cty.dat";
+    if (!fs::exists(system)) QSKIP("the hamradio-files package is not installed");
+    const fs::path home = fs::path(dir_.path().toStdString()) / "country-home";
+    QVERIFY(gui::test::PrepareDemo(home, false));
+    const fs::path ours = home / "DAT" / "wl_cty.dat";
+    std::string older = ReadAll(system);
+    const std::size_t stamp = older.find("=VER2");
+    QVERIFY(stamp != std::string::npos);
+    older.replace(stamp, 12, "=VER20000101");
+    WriteAll(ours, older);
+    fs::remove(home / "Prefix.lst");
+
+    std::shared_ptr<Answers> answers;
+    auto window = Window(home, &answers);
+    QAction* command = window->Command("Обновить БД/библиотеки CALL");
+    QVERIFY(command && command->isEnabled());
+    command->trigger();
+    gui::MaintenanceDialog& dialog = gui::DialogCommands::Of(*window)->maintenance();
+    QVERIFY(dialog.program_label()->text().contains("01.01.2000"));
+    QVERIFY(dialog.update_button()->isEnabled());
+    QVERIFY(Click(dialog, dialog.update_button(), &gui::MaintenanceDialog::Done));
+    QCOMPARE(ReadAll(ours), ReadAll(system));
+    QVERIFY(fs::exists(home / "Prefix.lst") && fs::file_size(home / "Prefix.lst") > 0);
+    QVERIFY(!dialog.update_button()->isEnabled());
+    QVERIFY(!dialog.program_label()->text().contains("01.01.2000"));
   }
 
   // The rank window's "Расчет" tab shows each participant's rank report table; ВИП reads to

@@ -34,6 +34,9 @@ EdiConverterDialog::EdiConverterDialog(MainWindow& main, QWidget* parent)
   contest_ = new QLabel(Q(convert::kCheckContestText).remove('\r'), this);
   contest_->setStyleSheet("color: #b00000;");
   layout->addWidget(contest_);
+  chosen_ = new QLabel(this);
+  chosen_->setStyleSheet("font-weight: bold;");
+  layout->addWidget(chosen_);
 
   auto* folders = new QGroupBox("Папки", this);
   auto* grid = new QGridLayout(folders);
@@ -98,10 +101,10 @@ EdiConverterDialog::~EdiConverterDialog() { model_->SetTable(nullptr); }
 
 void EdiConverterDialog::showEvent(QShowEvent* event) {
   QWidget::showEvent(event);
-  contest_->setText(main_.session().HasContest()
-                        ? Q(convert::kCheckContestText).remove('\r') + "  (" +
-                              Q(main_.session().contest->caption) + ")"
-                        : Q(convert::kCheckContestText).remove('\r'));
+  const bool chosen = !main_.Busy() && main_.session().HasContest();
+  chosen_->setText(chosen ? "Соревнование: " + Q(main_.session().contest->config.Text(
+                                                   contest::ConfKey::kContest_name))
+                          : QString("Соревнование не выбрано"));
 }
 
 void EdiConverterDialog::Attach(bool attach) {

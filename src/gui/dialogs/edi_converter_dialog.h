@@ -69,6 +69,7 @@ class EdiConverterDialog : public QWidget {
   QTableView* view_ = nullptr;
   QPushButton* convert_ = nullptr;
   QLabel* contest_ = nullptr;
+  QLabel* chosen_ = nullptr;
 };
 
 }  // namespace quillmar::gui

@@ -34,7 +34,7 @@ QString DateLine(const char* what, const refdata::CountryFileDate& date) {
 MaintenanceDialog::MaintenanceDialog(MainWindow& main, QWidget* parent)
     : QWidget(parent, Qt::Window), main_(main) {
   setWindowTitle(kTitle);
-  resize(720, 360);
+  resize(820, 380);
   auto* layout = new QVBoxLayout(this);
 
   auto* countries = new QGroupBox("Файлы стран (cty.dat)", this);
@@ -50,7 +50,8 @@ MaintenanceDialog::MaintenanceDialog(MainWindow& main, QWidget* parent)
   countries_layout->addWidget(note);
   auto* update_row = new QHBoxLayout;
   update_row->addWidget(update_);
-  update_row->addStretch(1);
+  state_ = new QLabel(countries);
+  update_row->addWidget(state_, 1);
   countries_layout->addLayout(update_row);
   layout->addWidget(countries);
 
@@ -111,6 +112,9 @@ void MaintenanceDialog::Refresh() {
   system_->setText(DateLine("В системе", status.system));
   program_->setText(DateLine("В программе", status.program));
   update_->setEnabled(status.system_newer && !main_.Busy());
+  state_->setText(!status.system.date   ? "Пакет hamradio-files не установлен."
+                  : status.system_newer ? "Системные файлы новее: их можно взять в программу."
+                                        : "Файлы программы не старше системных.");
   const QString chosen = contests_->currentData().toString();
   contests_->clear();
   for (const contest::ContestEntry& entry : main_.contests()) {

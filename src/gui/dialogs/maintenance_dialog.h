@@ -56,6 +56,7 @@ class MaintenanceDialog : public QWidget {
   bool ok_ = false;
   QLabel* system_ = nullptr;
   QLabel* program_ = nullptr;
+  QLabel* state_ = nullptr;
   QPushButton* update_ = nullptr;
   QComboBox* contests_ = nullptr;
   QPushButton* export_ = nullptr;

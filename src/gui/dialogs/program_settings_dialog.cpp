@@ -25,6 +25,7 @@ QString Q(const std::string& text) { return QString::fromStdString(text); }
 QSpinBox* Spin(int low, int high, QWidget* parent) {
   auto* spin = new QSpinBox(parent);
   spin->setRange(low, high);
+  spin->setMaximumWidth(90);
   return spin;
 }
 
@@ -199,6 +200,8 @@ QWidget* ProgramSettingsDialog::BuildToolsTab() {
   pop_form->addRow("Порт", rec_port_);
   mail_grid->addWidget(smtp, 0, 0);
   mail_grid->addWidget(pop, 0, 1);
+  mail_grid->setColumnStretch(0, 1);
+  mail_grid->setColumnStretch(1, 1);
   auto* mail_note = new QLabel(
       "Пароли почтовых ящиков хранятся в связке ключей системы; их вводят в окнах отправки и "
       "загрузки писем.",
@@ -212,6 +215,7 @@ QWidget* ProgramSettingsDialog::BuildToolsTab() {
   login_ = new QLineEdit(book);
   password_ = new QLineEdit(book);
   password_->setEchoMode(QLineEdit::Password);
+  password_->setStyleSheet("lineedit-password-character: 42");  // "*", as judges know it
   password_->setMaxLength(255);
   password_->setToolTip("Хранится в связке ключей системы, не в SOption.ini");
   address_ = new QLineEdit(book);
@@ -224,6 +228,7 @@ QWidget* ProgramSettingsDialog::BuildToolsTab() {
   auto* diploma_form = new QFormLayout(diploma);
   diploma_format_ = new QComboBox(diploma);
   diploma_format_->addItems({"BMP", "JPEG"});
+  diploma_format_->setMaximumWidth(120);
   quality_ = Spin(1, 100, diploma);
   quality_->setToolTip("Только для JPEG!");
   diploma_form->addRow("Сохранять в формат:", diploma_format_);
