@@ -35,6 +35,7 @@
 #include "gui/dialogs/edi_converter_dialog.h"
 #include "gui/dialogs/maintenance_dialog.h"
 #include "gui/dialogs/program_settings_dialog.h"
+#include "gui/dialogs/report_viewer.h"
 #include "gui/dialogs/user_info_dialog.h"
 #include "gui/main_window/journal_view.h"
 #include "gui/main_window/main_window.h"
@@ -467,6 +468,28 @@ class ProgramDialogsTest : public QObject {
     QCOMPARE(rules->text(), QString("Положение соревнований"));
     QVERIFY(rules->isEnabled());
     fs::remove(hf_home_ / "CONF" / "Rules-Demo.txt");
+  }
+
+  // A report chosen for viewing is shown as the program reads it: a Windows-1251 name reads
+  // in Cyrillic; a file that cannot be read is named.
+  void reportShownForViewing() {
+    std::shared_ptr<Answers> answers;
+    auto window = Window(hf_home_, &answers);
+    const fs::path report = Dir("view") / "ua3abc.cbr";
+    WriteAll(report, "START-OF-LOG: 3.0\r\nCALLSIGN: UA3ABC\r\nNAME: \xC8\xE2\xE0\xED\r\nEND-OF-LOG:\r\n");
+    answers->files = {report, Dir("view") / "missing.edi"};
+    QAction* command = window->Command("Открыть для просмотра отчёт (Cabrillo/EDI)");
+    QVERIFY(command);
+    command->trigger();
+    gui::ReportViewer& viewer = gui::DialogCommands::Of(*window)->viewer();
+    QVERIFY(viewer.isVisible());
+    QVERIFY(viewer.text()->toPlainText().contains("NAME: Иван"));
+    QVERIFY(viewer.text()->isReadOnly());
+    QVERIFY(viewer.info()->text().contains("ua3abc.cbr"));
+    Snap(viewer, "report-viewer");
+    command->trigger();
+    QVERIFY(answers->Told("missing.edi"));
+    QVERIFY(viewer.text()->toPlainText().contains("NAME: Иван"));  // left as it was
   }
 
   // The HF demo contest exported from the window and imported into an empty program folder

@@ -8,6 +8,7 @@
 #include "gui/dialogs/edi_converter_dialog.h"
 #include "gui/dialogs/maintenance_dialog.h"
 #include "gui/dialogs/program_settings_dialog.h"
+#include "gui/dialogs/report_viewer.h"
 #include "gui/keychain/keychain_store.h"
 #include "gui/main_window/main_window.h"
 
@@ -48,6 +49,14 @@ DialogCommands::DialogCommands(MainWindow& main, std::unique_ptr<app::SecretStor
   if (QAction* action = main.Command("Конвертер отчетов EDI в CBR (Cabrillo/ЕРМАК)")) {
     action->setEnabled(true);
     connect(action, &QAction::triggered, this, [this] { Open(converter()); });
+  }
+  if (QAction* action = main.Command("Открыть для просмотра отчёт (Cabrillo/EDI)")) {
+    connect(action, &QAction::triggered, this, [this] {
+      auto file = main_.runner().prompter().ChooseFile(
+          "Открыть для просмотра отчёт (Cabrillo/EDI)",
+          "Все отчёты (*.cbr, *.edi)|*.cbr;*.edi|Cabrillo (*.cbr)|*.cbr|EDI (*.edi)|*.edi|");
+      if (file) viewer().ShowFile(*file);
+    });
   }
   if (QAction* action = main.Command("Обновить БД/библиотеки CALL")) {
     action->setEnabled(true);
@@ -107,8 +116,17 @@ ProgramSettingsDialog& DialogCommands::settings() {
 }
 
 EdiConverterDialog& DialogCommands::converter() {
-  if (!converter_) converter_ = new EdiConverterDialog(main_, &main_);
+  if (!converter_) {
+    converter_ = new EdiConverterDialog(main_, &main_);
+    connect(converter_, &EdiConverterDialog::OpenFileRequested, this,
+            [this](const QString& file) { viewer().ShowFile(file.toStdString()); });
+  }
   return *converter_;
+}
+
+ReportViewer& DialogCommands::viewer() {
+  if (!viewer_) viewer_ = new ReportViewer(main_.runner().prompter(), &main_);
+  return *viewer_;
 }
 
 MaintenanceDialog& DialogCommands::maintenance() {

@@ -16,6 +16,7 @@ class MainWindow;
 class ProgramSettingsDialog;
 class EdiConverterDialog;
 class MaintenanceDialog;
+class ReportViewer;
 
 inline constexpr const char* kContestExchangeCommand = "Обмен конфигурациями соревнований";
 
@@ -34,6 +35,7 @@ class DialogCommands : public QObject {
   ProgramSettingsDialog& settings();
   EdiConverterDialog& converter();
   MaintenanceDialog& maintenance();
+  ReportViewer& viewer();
 
   // "Положение соревнований" as the menu shows it for the chosen contest: its caption says
   // why the document cannot be opened.
@@ -52,6 +54,7 @@ class DialogCommands : public QObject {
   ProgramSettingsDialog* settings_ = nullptr;
   EdiConverterDialog* converter_ = nullptr;
   MaintenanceDialog* maintenance_ = nullptr;
+  ReportViewer* viewer_ = nullptr;
 };
 
 }  // namespace quillmar::gui

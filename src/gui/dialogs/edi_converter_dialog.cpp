@@ -1,12 +1,10 @@
 #include "gui/dialogs/edi_converter_dialog.h"
 
-#include <QDesktopServices>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QRegularExpressionValidator>
 #include <QShowEvent>
-#include <QUrl>
 #include <QVBoxLayout>
 
 #include "gui/main_window/main_window.h"
@@ -164,7 +162,7 @@ void EdiConverterDialog::OpenCell(const QModelIndex& index) {
   } else if (index.column() == static_cast<int>(convert::ConverterCol::kCbrFile)) {
     file = converter_.CbrFile(row, destination_);
   }
-  if (file) QDesktopServices::openUrl(QUrl::fromLocalFile(Q(file->string())));
+  if (file) emit OpenFileRequested(Q(file->string()));
 }
 
 }  // namespace quillmar::gui

@@ -45,6 +45,8 @@ class EdiConverterDialog : public QWidget {
  signals:
   // Collecting or converting ended (tests wait for it).
   void Done(bool ok);
+  // A double click asks for an EDI or Cabrillo file to be shown.
+  void OpenFileRequested(const QString& file);
 
  protected:
   void showEvent(QShowEvent* event) override;

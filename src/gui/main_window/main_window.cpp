@@ -156,8 +156,7 @@ void MainWindow::BuildMenus() {
   QMenu* file = Menu(MenuId::kFile);
   AddCommand(file, "Конфигурационный файл соревнований");
   AddCommand(file, "Положение соревнований");  // DialogCommands opens it
-  connect(AddCommand(file, "Открыть для просмотра отчёт (Cabrillo/EDI)"), &QAction::triggered, this,
-          &MainWindow::OpenReportDialog);
+  AddCommand(file, "Открыть для просмотра отчёт (Cabrillo/EDI)");  // DialogCommands shows it
   AddCommand(file, "Конвертер отчетов EDI в CBR (Cabrillo/ЕРМАК)");
   file->addSeparator();
   connect(AddCommand(file, "Выход"), &QAction::triggered, this, &QWidget::close);
