@@ -36,25 +36,26 @@ bool WebAddress(std::string_view text) {
 }  // namespace
 
 std::string CheckProgramSettings(const ProgramSettings& s) {
-  for (std::size_t k = 0; k < s.tip_ot_str.size(); ++k) {
-    if (!PlainExtension(s.tip_ot_str[k])) {
+  for (std::size_t k = 0; k < s.report_extensions.size(); ++k) {
+    if (!PlainExtension(s.report_extensions[k])) {
       return "Расширение " + std::to_string(k + 1) +
              ": только буквы, цифры, \"_\" и \"-\", не более 8 знаков, без точки";
     }
   }
-  if (s.auto_edi_convert_en_maska) {
+  if (s.edi_choose_by_mask) {
     for (std::string_view part : {"yyyy", "MM", "dd", "hh", "mm", "ss"}) {
-      if (s.auto_edi_convert_maska.find(part) == std::string::npos) {
+      if (s.edi_name_mask.find(part) == std::string::npos) {
         return "Маска имени файла: нет части \"" + std::string(part) +
                "\" (пример: CALL_yyyy_MM_dd_hh_mm_ss)";
       }
     }
   }
   for (const std::string& problem :
-       {Range("Сохранять позывной, если он встречается в отчетах более", s.kolwo_whod_nolog, 0, 20),
-        Range("Порт SMTP", s.send_port, 1, 65535), Range("Порт POP3", s.rec_port, 1, 65535),
-        Range("Таймаут отправки", s.send_time, 15, 120),
-        Range("Качество изображения", s.diplom_compress, 1, 100)}) {
+       {Range("Сохранять позывной, если он встречается в отчетах более",
+              s.missing_report_min_count, 0, 20),
+        Range("Порт SMTP", s.smtp_port, 1, 65535), Range("Порт POP3", s.pop3_port, 1, 65535),
+        Range("Таймаут отправки", s.send_pause_seconds, 15, 120),
+        Range("Качество изображения", s.diploma_jpeg_quality, 1, 100)}) {
     if (!problem.empty()) return problem;
   }
   if (!WebAddress(s.callbook_address)) {

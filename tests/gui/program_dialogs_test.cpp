@@ -302,8 +302,8 @@ class ProgramDialogsTest : public QObject {
     QTest::mouseClick(dialog.save_button(), Qt::LeftButton);
     QVERIFY(!dialog.isVisible());
     QVERIFY(applied);
-    QCOMPARE(applied->ubn_all_or_error, 0);
-    QVERIFY(!applied->ubn_all_or_error_qrb);
+    QVERIFY(applied->ubn_content == app::UbnContent::kErrorsOnly);
+    QVERIFY(!applied->ubn_with_qrb);
     const std::string after = ReadAll(home / "SOption.ini");
     QVERIFY(after.find("n3w-pass") == std::string::npos);
     core::IniFile ini(home / "SOption.ini");

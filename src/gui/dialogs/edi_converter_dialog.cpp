@@ -47,7 +47,7 @@ EdiConverterDialog::EdiConverterDialog(MainWindow& main, QWidget* parent)
   mask_on_ = new QCheckBox("Выбирать последние загруженные отчеты по маске:", folders);
   mask_ = new QLineEdit(folders);
   mask_->setValidator(new QRegularExpressionValidator(QRegularExpression("[A-Za-z0-9_-]{0,40}"), this));
-  mask_->setText(Q(main_.session().settings.auto_edi_convert_maska));
+  mask_->setText(Q(main_.session().settings.edi_name_mask));
   grid->addWidget(source_button_, 0, 0);
   grid->addWidget(source_edit_, 0, 1);
   grid->addWidget(destination_button_, 1, 0);

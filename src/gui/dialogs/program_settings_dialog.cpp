@@ -55,19 +55,19 @@ ProgramSettingsDialog::ProgramSettingsDialog(std::filesystem::path home, app::Se
   connect(ubn_output_, &QComboBox::currentIndexChanged, this, [this](int index) {
     if (filling_) return;
     app::ProgramSettings s = Taken();
-    s.SetUbnAllOrError(index);
+    s.SetUbnContent(static_cast<app::UbnContent>(index));
     Fill(s);
   });
   connect(send_ssl_, &QCheckBox::toggled, this, [this](bool on) {
     if (filling_) return;
     app::ProgramSettings s = Taken();
-    s.SetSendSsl(on);
+    s.SetSmtpSsl(on);
     Fill(s);
   });
   connect(rec_ssl_, &QCheckBox::toggled, this, [this](bool on) {
     if (filling_) return;
     app::ProgramSettings s = Taken();
-    s.SetRecSsl(on);
+    s.SetPop3Ssl(on);
     Fill(s);
   });
   Load();
@@ -288,68 +288,68 @@ void ProgramSettingsDialog::Load() {
 
 void ProgramSettingsDialog::Fill(const app::ProgramSettings& s) {
   filling_ = true;
-  ubn_output_->setCurrentIndex(s.ubn_all_or_error);
-  ubn_language_->setCurrentIndex(s.variant_ubn_l);
-  qrb_->setChecked(s.ubn_all_or_error_qrb);
-  filter_messages_->setChecked(s.message_filtr);
-  open_method_->setCurrentIndex(s.metod_open_otchet);
-  entry_->setCurrentIndex(s.whod_call_podgroup);
-  last_contest_->setChecked(s.dr_options1);
-  manual_->setChecked(s.dr_options2);
-  qrb_max_->setChecked(s.qrb_max_korr);
-  double_reports_->setChecked(s.duble_load);
-  rename_->setChecked(s.tip_otchetow);
-  for (std::size_t k = 0; k < extensions_.size(); ++k) extensions_[k]->setText(Q(s.tip_ot_str[k]));
-  auto_edi_->setChecked(s.auto_edi_convert);
-  mask_on_->setChecked(s.auto_edi_convert_en_maska);
-  mask_->setText(Q(s.auto_edi_convert_maska));
-  threshold_->setValue(s.kolwo_whod_nolog);
-  send_ssl_->setChecked(s.send_ssl);
-  send_method_->setCurrentIndex(s.send_metod);
-  send_port_->setValue(s.send_port);
-  send_time_->setValue(s.send_time);
-  rec_ssl_->setChecked(s.rec_ssl);
-  rec_method_->setCurrentIndex(s.rec_metod);
-  rec_port_->setValue(s.rec_port);
+  ubn_output_->setCurrentIndex(static_cast<int>(s.ubn_content));
+  ubn_language_->setCurrentIndex(static_cast<int>(s.ubn_language));
+  qrb_->setChecked(s.ubn_with_qrb);
+  filter_messages_->setChecked(s.filter_messages);
+  open_method_->setCurrentIndex(static_cast<int>(s.folder_layout));
+  entry_->setCurrentIndex(static_cast<int>(s.subgroup_entry));
+  last_contest_->setChecked(s.remember_last_contest);
+  manual_->setChecked(s.manual_judging);
+  qrb_max_->setChecked(s.show_max_correspondent_qrb);
+  double_reports_->setChecked(s.warn_duplicate_reports);
+  rename_->setChecked(s.rename_report_extensions);
+  for (std::size_t k = 0; k < extensions_.size(); ++k) extensions_[k]->setText(Q(s.report_extensions[k]));
+  auto_edi_->setChecked(s.convert_edi);
+  mask_on_->setChecked(s.edi_choose_by_mask);
+  mask_->setText(Q(s.edi_name_mask));
+  threshold_->setValue(s.missing_report_min_count);
+  send_ssl_->setChecked(s.smtp_ssl);
+  send_method_->setCurrentIndex(static_cast<int>(s.smtp_ssl_version));
+  send_port_->setValue(s.smtp_port);
+  send_time_->setValue(s.send_pause_seconds);
+  rec_ssl_->setChecked(s.pop3_ssl);
+  rec_method_->setCurrentIndex(static_cast<int>(s.pop3_ssl_version));
+  rec_port_->setValue(s.pop3_port);
   login_->setText(Q(s.callbook_login));
   address_->setText(Q(s.callbook_address));
-  diploma_format_->setCurrentIndex(s.diplom_format);
-  quality_->setValue(s.diplom_compress);
+  diploma_format_->setCurrentIndex(static_cast<int>(s.diploma_format));
+  quality_->setValue(s.diploma_jpeg_quality);
   filling_ = false;
 }
 
 app::ProgramSettings ProgramSettingsDialog::Taken() const {
   // Keys the window does not show (LastContest, Obnowlenie_prog) keep their loaded values.
   app::ProgramSettings s = loaded_;
-  s.ubn_all_or_error = ubn_output_->currentIndex();
-  s.variant_ubn_l = ubn_language_->currentIndex();
-  s.ubn_all_or_error_qrb = qrb_->isChecked();
-  s.message_filtr = filter_messages_->isChecked();
-  s.metod_open_otchet = open_method_->currentIndex();
-  s.whod_call_podgroup = entry_->currentIndex();
-  s.dr_options1 = last_contest_->isChecked();
-  s.dr_options2 = manual_->isChecked();
-  s.qrb_max_korr = qrb_max_->isChecked();
-  s.duble_load = double_reports_->isChecked();
-  s.tip_otchetow = rename_->isChecked();
+  s.ubn_content = static_cast<app::UbnContent>(ubn_output_->currentIndex());
+  s.ubn_language = static_cast<app::Language>(ubn_language_->currentIndex());
+  s.ubn_with_qrb = qrb_->isChecked();
+  s.filter_messages = filter_messages_->isChecked();
+  s.folder_layout = static_cast<app::FolderLayout>(open_method_->currentIndex());
+  s.subgroup_entry = static_cast<app::SubgroupEntry>(entry_->currentIndex());
+  s.remember_last_contest = last_contest_->isChecked();
+  s.manual_judging = manual_->isChecked();
+  s.show_max_correspondent_qrb = qrb_max_->isChecked();
+  s.warn_duplicate_reports = double_reports_->isChecked();
+  s.rename_report_extensions = rename_->isChecked();
   for (std::size_t k = 0; k < extensions_.size(); ++k) {
-    s.tip_ot_str[k] = extensions_[k]->text().trimmed().toStdString();
+    s.report_extensions[k] = extensions_[k]->text().trimmed().toStdString();
   }
-  s.auto_edi_convert = auto_edi_->isChecked();
-  s.auto_edi_convert_en_maska = mask_on_->isChecked();
-  s.auto_edi_convert_maska = mask_->text().trimmed().toStdString();
-  s.kolwo_whod_nolog = threshold_->value();
-  s.send_ssl = send_ssl_->isChecked();
-  s.send_metod = send_method_->currentIndex();
-  s.send_port = send_port_->value();
-  s.send_time = send_time_->value();
-  s.rec_ssl = rec_ssl_->isChecked();
-  s.rec_metod = rec_method_->currentIndex();
-  s.rec_port = rec_port_->value();
+  s.convert_edi = auto_edi_->isChecked();
+  s.edi_choose_by_mask = mask_on_->isChecked();
+  s.edi_name_mask = mask_->text().trimmed().toStdString();
+  s.missing_report_min_count = threshold_->value();
+  s.smtp_ssl = send_ssl_->isChecked();
+  s.smtp_ssl_version = static_cast<app::SslVersion>(send_method_->currentIndex());
+  s.smtp_port = send_port_->value();
+  s.send_pause_seconds = send_time_->value();
+  s.pop3_ssl = rec_ssl_->isChecked();
+  s.pop3_ssl_version = static_cast<app::SslVersion>(rec_method_->currentIndex());
+  s.pop3_port = rec_port_->value();
   s.callbook_login = login_->text().trimmed().toStdString();
   s.callbook_address = address_->text().trimmed().toStdString();
-  s.diplom_format = diploma_format_->currentIndex();
-  s.diplom_compress = quality_->value();
+  s.diploma_format = static_cast<app::DiplomaFormat>(diploma_format_->currentIndex());
+  s.diploma_jpeg_quality = quality_->value();
   return s;
 }
 
