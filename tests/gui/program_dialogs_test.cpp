@@ -38,6 +38,7 @@
 #include "gui/dialogs/report_viewer.h"
 #include "gui/dialogs/user_info_dialog.h"
 #include "gui/main_window/journal_view.h"
+#include "gui/main_window/load_page.h"
 #include "gui/main_window/main_window.h"
 #include "gui/models/table_model.h"
 #include "gui/run/window_prompter.h"
@@ -323,6 +324,31 @@ class ProgramDialogsTest : public QObject {
     dialog.password_edit()->clear();
     QVERIFY(dialog.SaveAndClose());
     QVERIFY(!store.Get(app::kCallbookPasswordKey));
+  }
+
+  // Saved settings reach the window at once: the folder tree and its check button, the
+  // stage drop-down of manual judging.
+  void settingsAppliedToTheWindow() {
+    const fs::path home = fs::path(dir_.path().toStdString()) / "applied-home";
+    QVERIFY(gui::test::PrepareDemo(home, false));
+    std::shared_ptr<Answers> answers;
+    auto window = Window(home, &answers);
+    window->show();
+    QVERIFY(!window->load_page()->tree()->isVisible());
+    QVERIFY(!window->stage_button()->isVisible());
+    QVERIFY(window->Command("Настройки программы")->isEnabled());
+    gui::ProgramSettingsDialog& dialog = gui::DialogCommands::Of(*window)->settings();
+    dialog.Load();
+    dialog.open_method()->setCurrentIndex(1);
+    dialog.manual_box()->setChecked(true);
+    QVERIFY(dialog.SaveAndClose());
+    QVERIFY(window->session().settings.folder_layout == app::FolderLayout::kTree);
+    QVERIFY(window->session().settings.manual_judging);
+    QVERIFY(window->load_page()->tree()->isVisible());
+    QTest::qWait(1300);  // the window's one-second timer sets the commands
+    QVERIFY(window->stage_button()->isVisible());
+    QVERIFY(window->check_button()->isVisible());
+    QVERIFY(!window->run_button()->isEnabled());
   }
 
   // A password an older version kept in SOption.ini moves to the keyring once; the file is

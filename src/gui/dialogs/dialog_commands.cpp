@@ -10,6 +10,7 @@
 #include "gui/dialogs/program_settings_dialog.h"
 #include "gui/dialogs/report_viewer.h"
 #include "gui/keychain/keychain_store.h"
+#include "gui/main_window/load_page.h"
 #include "gui/main_window/main_window.h"
 
 namespace quillmar::gui {
@@ -110,6 +111,8 @@ ProgramSettingsDialog& DialogCommands::settings() {
           // The live record: the next stage, the tree view, the stage drop-down and the SSL
           // markers of the mail windows read it.
           main_.session().settings = saved;
+          // The list or the tree of the loaded reports follows the layout at once.
+          main_.load_page()->Attach(main_.session());
         });
   }
   return *settings_;
