@@ -47,6 +47,8 @@ EdiConverterDialog::EdiConverterDialog(MainWindow& main, QWidget* parent)
   mask_on_ = new QCheckBox("Выбирать последние загруженные отчеты по маске:", folders);
   mask_ = new QLineEdit(folders);
   mask_->setValidator(new QRegularExpressionValidator(QRegularExpression("[A-Za-z0-9_-]{0,40}"), this));
+  // The window starts from the program's choice for automatic conversion.
+  mask_on_->setChecked(main_.session().settings.edi_choose_by_mask);
   mask_->setText(Q(main_.session().settings.edi_name_mask));
   grid->addWidget(source_button_, 0, 0);
   grid->addWidget(source_edit_, 0, 1);
