@@ -187,6 +187,10 @@ void RankGroupRows(RankGroup& group, const RankSettings& settings) {
 
 }  // namespace
 
+std::string VipText(double vip) {
+  return core::FormatNumber(core::RoundHalfEven(vip * 100.0) / 100.0);
+}
+
 core::Table HfNorms() { return NormsTable({{"% от ВИП", &kHfPercent}}); }
 core::Table VhfNorms() { return NormsTable({{"Очки", &kVhfPoints}, {"% от ВИП", &kVhfPercent}}); }
 

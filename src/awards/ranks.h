@@ -67,6 +67,11 @@ enum class GroupCol : std::size_t {
 inline constexpr std::size_t kGroupColumns = static_cast<std::size_t>(GroupCol::kCount);
 core::Table EmptyGroupTable();
 
+// The ВИП as the rank window shows it: to two decimals, rounded half to even, without
+// trailing zeros ("7228.67" for 21686 / 3, "1000" for 1000). The group table keeps the full
+// figure, which the percentages are computed from.
+std::string VipText(double vip);
+
 // One competition group after the calculation.
 struct RankGroup {
   std::string caption;                    // the tab caption: the group's caption

@@ -157,6 +157,15 @@ TEST(RankNorms, TablesAsTheTabShowsThem) {
   EXPECT_EQ(vhf.Row(3)[6], "55");
 }
 
+TEST(RankNorms, VipShownToTwoDecimals) {
+  const std::pair<double, const char*> cases[] = {
+      {21686.0 / 3.0, "7228.67"}, {1000, "1000"}, {2469.0 / 2.0, "1234.5"},
+      {0.125, "0.12"},  // half to even
+      {0.375, "0.38"},
+  };
+  for (const auto& [vip, text] : cases) EXPECT_EQ(VipText(vip), text) << vip;
+}
+
 // A КВ group of `n` participants in "SO-MIX": ВИП 1000 (rows 2 to 4), five КМС holders,
 // and below them 820, 500 (a man), 500 (a woman) and 100 points.
 void FillHfGroup(AwardsFixture& f, int n) {

@@ -47,9 +47,12 @@ void UserInfoDialog::Load() {
 void UserInfoDialog::accept() {
   app::UserInfo info{call_->text().trimmed().toUpper().toStdString(),
                      name_->text().trimmed().toStdString(), qth_->text().trimmed().toStdString()};
-  std::string problem = info.Validate();
-  if (!problem.empty()) {
-    QMessageBox::warning(this, windowTitle(), QString::fromStdString(problem));
+  // Every empty field at once, so the judge fills them in one go.
+  const std::vector<std::string> problems = info.Problems();
+  if (!problems.empty()) {
+    QStringList lines;
+    for (const std::string& problem : problems) lines << QString::fromStdString(problem);
+    QMessageBox::warning(this, windowTitle(), lines.join('\n'));
     return;
   }
   try {

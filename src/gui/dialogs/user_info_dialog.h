@@ -18,7 +18,7 @@ class UserInfoDialog : public QDialog {
   QLineEdit* qth_edit() const { return qth_; }
 
  public slots:
-  // "ОК": every field is required; the first missing one is named and the dialog stays.
+  // "ОК": every field is required; every missing one is named and the dialog stays.
   void accept() override;
 
  private:

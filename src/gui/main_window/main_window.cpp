@@ -15,6 +15,7 @@
 #include "core/files.h"
 #include "core/ini.h"
 #include "gui/dialogs/about_dialog.h"
+#include "gui/dialogs/dialog_commands.h"
 #include "gui/dialogs/user_info_dialog.h"
 #include "gui/dialogs/warning_window.h"
 #include "gui/main_window/journal_view.h"
@@ -36,15 +37,12 @@ namespace {
 // Commands whose windows are built on top of this one; they stay disabled until then.
 const char* const kLaterCommands[] = {
     "Конфигурационный файл соревнований",
-    "Конвертер отчетов EDI в CBR (Cabrillo/ЕРМАК)",
     "Подгруппы",
-    "Настройки программы",
     "Отчет корреспондента",
     "Отправка писем участникам",
     "Загрузка отчетов из почты/FTP сервера",
     "CallBook",
     "Проверить обновления сейчас",
-    "Обновить БД/библиотеки CALL",
     "Сеть пользователей",
 };
 
@@ -118,6 +116,7 @@ MainWindow::MainWindow(std::filesystem::path home, QWidget* parent)
   UpdateCommands();
   AwardWindows::Hook(*this);
   PublishCommands::Hook(*this);
+  DialogCommands::Hook(*this);
   if (QScreen* screen = this->screen()) {
     QRect area = screen->availableGeometry();
     resize(std::min(1100, area.width()), std::min(760, area.height()));
@@ -155,14 +154,8 @@ void MainWindow::BuildMenus() {
   }
   QMenu* file = Menu(MenuId::kFile);
   AddCommand(file, "Конфигурационный файл соревнований");
-  connect(AddCommand(file, "Положение соревнований"), &QAction::triggered, this, [this] {
-    if (Busy() || !session_->HasContest()) return;
-    std::string doc = session_->contest->config.Text(contest::ConfKey::kName_Polovenie_file);
-    if (doc.empty()) return;
-    OpenDocument(home_ / doc);
-  });
-  connect(AddCommand(file, "Открыть для просмотра отчёт (Cabrillo/EDI)"), &QAction::triggered, this,
-          &MainWindow::OpenReportDialog);
+  AddCommand(file, "Положение соревнований");  // DialogCommands opens it
+  AddCommand(file, "Открыть для просмотра отчёт (Cabrillo/EDI)");  // DialogCommands shows it
   AddCommand(file, "Конвертер отчетов EDI в CBR (Cabrillo/ЕРМАК)");
   file->addSeparator();
   connect(AddCommand(file, "Выход"), &QAction::triggered, this, &QWidget::close);

@@ -134,7 +134,6 @@ class MainWindow : public QMainWindow {
   void OpenReportFile(const QString& name, const QString& subfolder);
   // Opens a file with the program the desktop associates with it.
   void OpenDocument(const std::filesystem::path& file);
-  void OpenReportDialog();
   void OnTreeCommand(TreeCommand command, const QString& folder, const QString& report,
                      const QString& target);
   void Tell(const QString& title, const QString& text, core::MessageIcon icon);

@@ -320,13 +320,6 @@ void MainWindow::OpenReportFile(const QString& name, const QString& subfolder) {
   }
 }
 
-void MainWindow::OpenReportDialog() {
-  auto file = runner_->prompter().ChooseFile(
-      "Открыть для просмотра отчёт (Cabrillo/EDI)",
-      "Все отчёты (*.cbr, *.edi)|*.cbr;*.edi|Cabrillo (*.cbr)|*.cbr|EDI (*.edi)|*.edi|");
-  if (file) OpenDocument(*file);
-}
-
 void MainWindow::OnTreeCommand(TreeCommand command, const QString& folder, const QString& report,
                                const QString& target) {
   if (Busy()) return;

@@ -14,6 +14,7 @@
 #include "gui/models/table_model.h"
 #include "gui/models/table_view.h"
 #include "gui/windows/rank_norms_page.h"
+#include "output/participants.h"
 
 namespace quillmar::gui {
 
@@ -52,11 +53,18 @@ RankWindow::RankWindow(MainWindow& main, QWidget* parent) : QWidget(parent, Qt::
   pages_->addTab(group_tabs_, "Участники");
   norms_ = new RankNormsPage(this);
   pages_->addTab(norms_, "Нормы и правила (только чтение)");
+  rank_page_ = BuildRankPage();
+  pages_->addTab(rank_page_, "Расчет");
   layout->addWidget(pages_, 1);
 
   connect(calculate_, &QPushButton::clicked, this, [this] { Calculate(); });
   connect(insert_, &QPushButton::clicked, this, [this] { Insert(); });
   UpdateButtons();
+}
+
+RankWindow::~RankWindow() {
+  rank_model_->SetTable(nullptr);
+  for (TableModel* model : models_) model->SetTable(nullptr);
 }
 
 QWidget* RankWindow::BuildGroupsPage() {
@@ -121,6 +129,63 @@ QWidget* RankWindow::BuildGroupsPage() {
     Save();
   });
   return page;
+}
+
+QWidget* RankWindow::BuildRankPage() {
+  auto* page = new QWidget(this);
+  auto* layout = new QHBoxLayout(page);
+  rank_reports_ = new QListWidget(page);
+  rank_reports_->setMaximumWidth(180);
+  layout->addWidget(rank_reports_);
+  auto* right = new QVBoxLayout;
+  rank_caption_ = new QLabel(page);
+  right->addWidget(rank_caption_);
+  rank_model_ = new TableModel(this);
+  rank_view_ = MakeTableView(rank_model_, page);
+  right->addWidget(rank_view_, 1);
+  layout->addLayout(right, 1);
+  connect(rank_reports_, &QListWidget::currentRowChanged, this, [this](int row) {
+    if (row >= 0 && static_cast<std::size_t>(row) < rank_indices_.size()) {
+      ShowRankReport(static_cast<int>(rank_indices_[static_cast<std::size_t>(row)]));
+    }
+  });
+  return page;
+}
+
+void RankWindow::FillRankReports() {
+  rank_reports_->clear();
+  rank_indices_.clear();
+  rank_model_->SetTable(nullptr);
+  rank_shown_ = core::Table();
+  rank_caption_->clear();
+  if (!calculation_ || main_.Busy()) return;
+  const app::Session& s = main_.session();
+  // Listeners earn no rank: their tables stay empty.
+  for (std::size_t i = 0; i < s.reports.size(); ++i) {
+    if (s.reports[i]->rank.RowCount() == 0 || output::IsListenersReport(s, i)) continue;
+    rank_indices_.push_back(i);
+    rank_reports_->addItem(Q(s.reports[i]->call));
+  }
+  if (!rank_indices_.empty()) rank_reports_->setCurrentRow(0);
+}
+
+bool RankWindow::ShowRankReport(int index) {
+  if (main_.Busy() || index < 0 || static_cast<std::size_t>(index) >= main_.session().reports.size()) {
+    return false;
+  }
+  const app::Report& report = *main_.session().reports[static_cast<std::size_t>(index)];
+  rank_shown_ = report.rank;
+  rank_model_->SetTable(&rank_shown_);
+  FitColumns(rank_view_, 200);
+  std::size_t repeats = 0;
+  for (std::size_t r = 1; r < rank_shown_.RowCount(); ++r) {
+    if (rank_shown_.Cell(r, app::ReportCol::kMark) == "---") ++repeats;
+  }
+  rank_caption_->setText(QString("%1 — подтверждённых QSO: %2, повторов (---): %3")
+                             .arg(Q(report.call))
+                             .arg(rank_shown_.DataRowCount())
+                             .arg(repeats));
+  return true;
 }
 
 void RankWindow::showEvent(QShowEvent* event) {
@@ -190,6 +255,7 @@ void RankWindow::Reset() {
   }
   models_.clear();
   calculation_.reset();
+  FillRankReports();
   for (QListWidget* list : lists_) list->clear();
   UpdateButtons();
 }
@@ -211,6 +277,11 @@ bool RankWindow::Calculate() {
       [this] {
         calculation_ = std::move(pending_);
         pending_.reset();
+        // The window shows ВИП to two decimals; the percentages were computed from the whole.
+        for (awards::RankGroup& group : calculation_->groups) {
+          if (group.vip) group.table.SetCell(1, awards::GroupCol::kVip, awards::VipText(*group.vip));
+        }
+        FillRankReports();
         calculated_ = true;
         inserted_done_ = false;
         ShowTables();

@@ -28,6 +28,8 @@ class RankWindow : public QWidget {
   Q_OBJECT
  public:
   explicit RankWindow(MainWindow& main, QWidget* parent = nullptr);
+  // The views must not read the window's tables while the widget goes.
+  ~RankWindow() override;
 
   // Reads the judging settings and the contest's subgroups into the controls (when the
   // window is shown and after the reports were read again).
@@ -51,6 +53,15 @@ class RankWindow : public QWidget {
   QCheckBox* auto_box() const { return auto_; }
   QLabel* no_column_label() const { return no_column_; }
   RankNormsPage* norms_page() const { return norms_; }
+  // "Расчет": one participant's rank report table (his confirmed QSOs, "---" repeats and
+  // method 1's QSO values), chosen in the list beside it.
+  QWidget* rank_page() const { return rank_page_; }
+  QListWidget* rank_reports() const { return rank_reports_; }
+  QLabel* rank_caption() const { return rank_caption_; }
+  TableModel* rank_model() const { return rank_model_; }
+  // Shows the rank report table of report `index` (a copy: later stages may change the
+  // session's). False while a stage runs or for no such report.
+  bool ShowRankReport(int index);
   std::vector<TableModel*> models() const { return models_; }
   const std::optional<awards::RankCalculation>& calculation() const { return calculation_; }
   // Marks a participant "Ж" or "М" (double click on "Пол"); kept in the judging settings.
@@ -65,6 +76,8 @@ class RankWindow : public QWidget {
 
  private:
   QWidget* BuildGroupsPage();
+  QWidget* BuildRankPage();
+  void FillRankReports();
   void FillLists(const std::vector<std::string>& names);
   void TakeControls();
   void Save();
@@ -93,6 +106,13 @@ class RankWindow : public QWidget {
   QLabel* no_column_ = nullptr;
   RankNormsPage* norms_ = nullptr;
   std::vector<TableModel*> models_;
+  QWidget* rank_page_ = nullptr;
+  QListWidget* rank_reports_ = nullptr;
+  QLabel* rank_caption_ = nullptr;
+  TableModel* rank_model_ = nullptr;
+  QTableView* rank_view_ = nullptr;
+  core::Table rank_shown_;
+  std::vector<std::size_t> rank_indices_;  // report index of each list row
 };
 
 }  // namespace quillmar::gui
