@@ -1,5 +1,6 @@
 #include "app/report.h"
 
+#include <algorithm>
 #include <stdexcept>
 
 #include "core/text.h"
@@ -20,7 +21,7 @@ void SetUnconfirmedHeading(core::Table& table) {
   if (table.RowCount() == 0) table.SetRowCount(1);
   core::Table tmp;
   SetReportHeading(tmp);
-  for (std::size_t c = 0; c < 12; ++c) table.SetCell(0, c, tmp.Cell(0, c));
+  for (std::size_t c = 0; c < kQsoColumns; ++c) table.SetCell(0, c, tmp.Cell(0, c));
   table.SetCell(0, UnconfirmedCol::kNote, "ПРИМЕЧАНИЕ");
 }
 
@@ -50,6 +51,38 @@ void MirrorTable::SetCell(std::size_t row, std::size_t col, std::string_view tex
   if (own_.ColCount() == 0) own_.Resize(0, kReportColumns - kFirstOwn);
   if (row >= own_.RowCount()) own_.SetRowCount(std::max(row + 1, base_->RowCount()));
   own_.SetCell(row, col - kFirstOwn, text);
+}
+
+void Report::Put(std::vector<QsoVerdict>& v, std::size_t row, QsoVerdict verdict) {
+  if (row >= v.size()) {
+    if (verdict == QsoVerdict{}) return;
+    v.resize(std::max(row + 1, table.RowCount()));
+  }
+  v[row] = verdict;
+}
+
+void Report::SetVerdict(std::size_t row, QsoVerdict verdict, std::string_view text) {
+  SetTableVerdict(row, verdict, text);
+  SetMirrorVerdict(row, verdict, text);
+}
+
+void Report::SetTableVerdict(std::size_t row, QsoVerdict verdict, std::string_view text) {
+  table.SetCell(row, ReportCol::kMark, text);
+  Put(verdicts_, row, verdict);
+}
+
+void Report::SetMirrorVerdict(std::size_t row, QsoVerdict verdict, std::string_view text) {
+  mirror.SetCell(row, ReportCol::kMark, text);
+  Put(mirror_verdicts_, row, verdict);
+}
+
+void Report::ClearVerdicts() {
+  for (std::size_t r = 1; r < table.RowCount(); ++r) {
+    if (!table.Cell(r, ReportCol::kMark).empty()) table.SetCell(r, ReportCol::kMark, "");
+    if (!mirror.Cell(r, ReportCol::kMark).empty()) mirror.SetCell(r, ReportCol::kMark, "");
+  }
+  verdicts_.clear();
+  mirror_verdicts_.clear();
 }
 
 std::string Report::HeaderValue(std::string_view tag) const {

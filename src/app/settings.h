@@ -69,9 +69,6 @@ struct ProgramSettings {
   // missing).
   void Save(const std::filesystem::path& home) const;
 
-  // The repeat-QSO prefix of error texts: "Duplicate [QSO:" or "Повтор [QSO:".
-  const char* RepeatPrefix() const { return variant_ubn_l == 1 ? "Повтор [QSO:" : "Duplicate [QSO:"; }
-
   // Choosing "errors only" in the UBN list unticks the QRB box at once.
   void SetUbnAllOrError(int value) {
     ubn_all_or_error = value;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <unordered_map>
 
+#include "app/band_plan.h"
 #include "app/result_columns.h"
 #include "core/numbers.h"
 #include "core/text.h"
@@ -17,7 +18,7 @@ namespace {
 
 using app::ReportCol;
 
-constexpr std::size_t kRankPointsCol = 13;
+constexpr std::size_t kRankPointsCol = static_cast<std::size_t>(ReportCol::kPoints);
 constexpr std::size_t kRankMarkCol = static_cast<std::size_t>(ReportCol::kMark);
 
 // Norms by rank (МС, КМС, 1, 2, 3); 0 stands for "no norm".
@@ -241,8 +242,7 @@ void FillRankReports(app::Session& session) {
     if (output::IsListenersReport(session, i)) continue;
     const core::Table& qsos = report.table;
     for (std::size_t r = 1; r < qsos.RowCount(); ++r) {
-      std::string_view mark = qsos.Cell(r, ReportCol::kMark);
-      if (mark != "+" && mark != "++") continue;
+      if (!report.VerdictAt(r).Confirmed()) continue;
       std::size_t row = report.rank.AppendRow();
       for (std::size_t c = 0; c <= kRankMarkCol; ++c) report.rank.SetCell(row, c, qsos.Cell(r, c));
     }
@@ -253,13 +253,13 @@ void FillRankReports(app::Session& session) {
 std::int64_t QrbValue(int band, std::int64_t km) {
   // Bands below 2 m have no coefficient in the regulations: such a QSO is worth nothing.
   double coefficient = 0;
-  if (band == 9) {
+  if (band == app::kBand2m) {
     coefficient = 1;
-  } else if (band == 10) {
+  } else if (band == app::kBand70cm) {
     coefficient = 1.5;
-  } else if (band == 11) {
+  } else if (band == app::kBand23cm) {
     coefficient = 2;
-  } else if (band > 11) {
+  } else if (band > app::kBand23cm) {
     coefficient = 3;
   }
   return core::RoundToInt(static_cast<double>(km) * coefficient);

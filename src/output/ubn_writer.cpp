@@ -85,9 +85,7 @@ UbnReport UbnWriter::ReportOf(const app::Session& session, std::size_t index) {
     out.category += subgroups[k];
   }
   out.listener = IsListenersReport(session, index);
-  out.table = &report.table;
-  out.unconfirmed = &report.unconfirmed;
-  out.scratch = &report.scratch;
+  out.report = &report;
   return out;
 }
 
@@ -110,32 +108,34 @@ std::vector<std::string> UbnWriter::Lines(const UbnReport& report) const {
 }
 
 std::vector<std::string> UbnWriter::QsoLines(const UbnReport& report) const {
-  const core::Table empty;
-  const core::Table& table = report.table ? *report.table : empty;
-  const core::Table& unconfirmed = report.unconfirmed ? *report.unconfirmed : empty;
-  const core::Table& scratch = report.scratch ? *report.scratch : empty;
   std::vector<std::string> lines;
+  if (!report.report) return lines;
+  const app::Report& source = *report.report;
+  const core::Table& table = source.table;
+  const core::Table& unconfirmed = source.unconfirmed;
+  auto row_of = [&](std::size_t u) {
+    const app::UnconfirmedRow* row = source.UnconfirmedAt(u);
+    return row ? std::size_t{row->row} : std::size_t{0};
+  };
   if (!options_.all_qsos) {
     for (std::size_t u = 1; u < unconfirmed.RowCount(); ++u) {
-      lines.push_back(QsoLine(unconfirmed, u, scratch.Cell(u, 0), {},
+      lines.push_back(QsoLine(unconfirmed, u, std::to_string(row_of(u)), {},
                               unconfirmed.Cell(u, UnconfirmedCol::kNote), report.listener));
     }
     return lines;
   }
-  // Report row number -> the first unconfirmed row that cites it.
-  std::unordered_map<std::int64_t, std::size_t> cited;
-  for (std::size_t u = 1; u < unconfirmed.RowCount(); ++u) {
-    if (auto number = core::ParseInt(scratch.Cell(u, 0))) cited.emplace(*number, u);
-  }
+  // Report row -> the first unconfirmed row that cites it.
+  std::unordered_map<std::size_t, std::size_t> cited;
+  for (std::size_t u = 1; u < unconfirmed.RowCount(); ++u) cited.emplace(row_of(u), u);
   for (std::size_t r = 1; r < table.RowCount(); ++r) {
     std::string number = std::to_string(r);
     std::string_view date = table.Cell(r, ReportCol::kDate);
-    std::string_view mark = table.Cell(r, ReportCol::kMark);
-    if (mark.find('+') != std::string_view::npos) {
-      lines.push_back(QsoLine(table, r, number, date, mark, report.listener));
+    if (source.VerdictAt(r).Confirmed()) {
+      lines.push_back(
+          QsoLine(table, r, number, date, table.Cell(r, ReportCol::kMark), report.listener));
       continue;
     }
-    auto it = cited.find(static_cast<std::int64_t>(r));
+    auto it = cited.find(r);
     if (it == cited.end()) continue;
     lines.push_back(QsoLine(unconfirmed, it->second, number, date,
                             unconfirmed.Cell(it->second, UnconfirmedCol::kNote), report.listener));

@@ -42,7 +42,7 @@ class SwlRepeats {
         timing_(timing),
         rules_(judging::RepeatSwitches::Of(session.contest->config)) {
     quota_ = session.contest->judging.swl_quota;
-    head_ = session.settings.variant_ubn_l == 1 ? "Повтор [" : "Duplicate [";
+    language_ = judging::MarkLanguage(session);
   }
 
   void Report(std::size_t i);
@@ -66,7 +66,7 @@ class SwlRepeats {
   judging::RepeatTiming timing_;
   judging::RepeatSwitches rules_;
   int quota_;
-  std::string head_;
+  judging::Language language_;
   std::unordered_map<std::string, std::vector<HeardCall>> records_;
   std::size_t record_count_ = 0;
 };
@@ -101,8 +101,7 @@ void SwlRepeats::Report(std::size_t i) {
   records_.clear();
   record_count_ = 0;
   for (std::size_t r = 1; r < t.RowCount(); ++r) {
-    if (timing_ == judging::RepeatTiming::kAfterJudging &&
-        !judging::IsConfirmedMark(judging::MarkOf(t, r))) {
+    if (timing_ == judging::RepeatTiming::kAfterJudging && !report.VerdictAt(r).Confirmed()) {
       continue;
     }
     const std::string a = t.CellText(r, ReportCol::kOwnCall);
@@ -121,7 +120,7 @@ void SwlRepeats::Report(std::size_t i) {
       const int ra = Classify(key_a, now);
       const int rb = Classify(key_b, now);
       if ((ra == 1 && rb == 1) || ra == 2 || rb == 2) {
-        judging::SetMark(report, r, head_ + a + "/" + b + "]");
+        judging::SetVerdict(report, r, app::Verdict::kListenerRepeat, language_);
       }
     }
     if (rules_.consecutive && r > 1) {
@@ -129,7 +128,7 @@ void SwlRepeats::Report(std::size_t i) {
       std::string_view prev_b = t.Cell(r - 1, ReportCol::kCall);
       const bool same_tour = !rules_.in_tour || t.Cell(r - 1, ReportCol::kTour) == tour;
       if (same_tour && (b == prev_b || a == prev_a || a == prev_b)) {
-        judging::SetMark(report, r, head_ + "]");
+        judging::SetVerdict(report, r, app::Verdict::kListenerRepeatNext, language_);
       }
     }
     now.call = core::CharLeft(a, 13);

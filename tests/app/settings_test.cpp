@@ -90,7 +90,6 @@ TEST(Settings, SaveCreatesFileKeepsOtherSectionsAndRoundTrips) {
   EXPECT_FALSE(back.rec_ssl);
   EXPECT_EQ(back.rec_port, 110);
   EXPECT_EQ(back.last_contest, "RDXC");
-  EXPECT_STREQ(back.RepeatPrefix(), "Повтор [QSO:");
 
   core::IniFile ini(home / kSettingsFileName);
   EXPECT_EQ(ini.ReadString("SG", "wc0"), "64");
