@@ -76,15 +76,6 @@ void Report::SetMirrorVerdict(std::size_t row, QsoVerdict verdict, std::string_v
   Put(mirror_verdicts_, row, verdict);
 }
 
-void Report::ClearVerdicts() {
-  for (std::size_t r = 1; r < table.RowCount(); ++r) {
-    if (!table.Cell(r, ReportCol::kMark).empty()) table.SetCell(r, ReportCol::kMark, "");
-    if (!mirror.Cell(r, ReportCol::kMark).empty()) mirror.SetCell(r, ReportCol::kMark, "");
-  }
-  verdicts_.clear();
-  mirror_verdicts_.clear();
-}
-
 std::string Report::HeaderValue(std::string_view tag) const {
   for (const auto& [t, v] : header) {
     if (core::EqualsNoCase(t, tag)) return v;

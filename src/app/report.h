@@ -198,8 +198,6 @@ struct Report {
   void SetVerdict(std::size_t row, QsoVerdict verdict, std::string_view text);
   void SetTableVerdict(std::size_t row, QsoVerdict verdict, std::string_view text);
   void SetMirrorVerdict(std::size_t row, QsoVerdict verdict, std::string_view text);
-  // Forgets every verdict and empties column 12 of both tables.
-  void ClearVerdicts();
 
   // Per unconfirmed data row k (element k - 1): its QSO's row and its note as data.
   std::vector<UnconfirmedRow> unconfirmed_rows;

@@ -28,19 +28,25 @@ std::string Col(const core::Table& table, std::size_t row, ReportCol col) {
   return table.CellText(row, col);
 }
 
-// A call left-aligned in 13 characters; a longer one whole.
+// The widths of the line's fields: a shorter text is padded, a longer one stands whole.
+constexpr std::size_t kCallWidth = 13;
+constexpr int kNumberWidth = 4;
+constexpr int kFrequencyWidth = 6;
+constexpr int kQrbWidth = 4;
+
+// A call left-aligned in kCallWidth characters.
 std::string C13(std::string_view call) {
   std::string out(call);
-  for (std::size_t n = core::CharLength(call); n < 13; ++n) out.push_back(' ');
+  for (std::size_t n = core::CharLength(call); n < kCallWidth; ++n) out.push_back(' ');
   return out;
 }
 
 std::string QsoNumber(std::string_view number) {
-  return "QSO" + refdata::PadLeft(4, number, ' ') + " : ";
+  return "QSO" + refdata::PadLeft(kNumberWidth, number, ' ') + " : ";
 }
 
 std::string Frequency(const core::Table& source, std::size_t row) {
-  return refdata::PadLeft(6, source.Cell(row, ReportCol::kBand), ' ');
+  return refdata::PadLeft(kFrequencyWidth, source.Cell(row, ReportCol::kBand), ' ');
 }
 
 }  // namespace
@@ -56,9 +62,9 @@ std::string UbnQrbField(std::string_view sent_locator, std::string_view received
   // Both are tested before either answer is used: the test also upper-cases its locator.
   bool own_ok = refdata::IsQthLocator(own);
   bool other_ok = refdata::IsQthLocator(other);
-  if (!own_ok || !other_ok) return std::string(4, ' ');
+  if (!own_ok || !other_ok) return std::string(kQrbWidth, ' ');
   std::int64_t km = refdata::RoundedKm(refdata::LocatorQrb(own, other).distance_km);
-  return refdata::PadLeft(4, std::to_string(km), ' ');
+  return refdata::PadLeft(kQrbWidth, std::to_string(km), ' ');
 }
 
 UbnOptions UbnWriter::OptionsFor(const app::Session& session) {
