@@ -9,12 +9,13 @@
 #include <string_view>
 
 #include "app/report.h"
+#include "app/settings.h"
 #include "core/table.h"
 #include "judging/exchange_rules.h"
 
 namespace quillmar::judging {
 
-enum class Language { kEnglish, kRussian };
+using Language = app::Language;
 
 // The error kinds live beside the unconfirmed rows that hold them (app/report.h).
 using app::ErrorKind;

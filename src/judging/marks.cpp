@@ -6,7 +6,7 @@ using app::ReportCol;
 using app::Verdict;
 
 Language MarkLanguage(const app::ProgramSettings& settings) {
-  return settings.variant_ubn_l == 1 ? Language::kRussian : Language::kEnglish;
+  return settings.ubn_language;
 }
 
 std::string MarkText(const app::QsoVerdict& verdict, Language language, const core::Table& table,

@@ -265,7 +265,7 @@ void UnconfirmedMarking::NotInLog() {
 
 void UnconfirmedMarking::Finish() {
   NoLog();
-  DropRareMissing(session_.missing_reports, session_.settings.kolwo_whod_nolog);
+  DropRareMissing(session_.missing_reports, session_.settings.missing_report_min_count);
   if (rules_.keep_one_sided) PruneKeptForOneSide();
   NotInLog();
   session_.journal.Separator();

@@ -76,7 +76,7 @@ TEST(MarkTextTest, ARepeatCountsAfterTheLanguageChanged) {
   FindRepeats(f.session(), RepeatTiming::kBeforeJudging);
   CrossCheckReports(f.session());
   ASSERT_EQ(f.Mark(0, 2), "Duplicate [QSO:1]");
-  f.session().settings.variant_ubn_l = 1;
+  f.session().settings.ubn_language = app::Language::kRussian;
   MarkUnconfirmed(f.session());
   BuildErrorStatistics(f.session());
   EXPECT_EQ(f.Note(0, 1), "Duplicate [QSO:1]");
