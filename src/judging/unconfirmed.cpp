@@ -221,7 +221,8 @@ void UnconfirmedMarking::NoLog() {
       if (index_.Find(call) >= 0) continue;
       std::string correspondent(call);
       std::string own = t.CellText(row, ReportCol::kOwnCall);
-      SetNote(i, row, app::NoteKind::kNoLog, ErrorKind::kCount, NoLogNote(correspondent, language_));
+      SetNote(i, row, app::NoteKind::kNoLog, ErrorKind::kCount,
+              NoLogNote(correspondent, language_));
       counter.Add(correspondent, own);
     }
   }
