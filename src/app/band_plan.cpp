@@ -1,13 +1,18 @@
 #include "app/band_plan.h"
 
 #include <cstdint>
+#include <iterator>
 #include <optional>
 #include <string>
 
+#include "contest/schema.h"
 #include "core/numbers.h"
 #include "core/text.h"
 
 namespace quillmar::app {
+
+static_assert(std::size(contest::kBandFlags) == kBandCount,
+              "a contest has one band switch per band of the plan");
 
 int BandOfValue(double value) {
   int band = -1;

@@ -19,6 +19,11 @@ using contest::kBand23cm;
 using contest::kBand2m;
 using contest::kBand70cm;
 
+// The bands some rules name: the first VHF bands.
+inline constexpr int kBand2m = 9;     // 144 MHz
+inline constexpr int kBand70cm = 10;  // 430 MHz
+inline constexpr int kBand23cm = 11;  // 1260 MHz
+
 struct BandRow {
   int band;
   long lower;

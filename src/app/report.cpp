@@ -1,5 +1,6 @@
 #include "app/report.h"
 
+#include <algorithm>
 #include <stdexcept>
 
 #include "core/text.h"
@@ -20,7 +21,7 @@ void SetUnconfirmedHeading(core::Table& table) {
   if (table.RowCount() == 0) table.SetRowCount(1);
   core::Table tmp;
   SetReportHeading(tmp);
-  for (std::size_t c = 0; c < 12; ++c) table.SetCell(0, c, tmp.Cell(0, c));
+  for (std::size_t c = 0; c < kQsoColumns; ++c) table.SetCell(0, c, tmp.Cell(0, c));
   table.SetCell(0, UnconfirmedCol::kNote, "ПРИМЕЧАНИЕ");
 }
 
@@ -52,6 +53,29 @@ void MirrorTable::SetCell(std::size_t row, std::size_t col, std::string_view tex
   own_.SetCell(row, col - kFirstOwn, text);
 }
 
+void Report::Put(std::vector<QsoVerdict>& v, std::size_t row, QsoVerdict verdict) {
+  if (row >= v.size()) {
+    if (verdict == QsoVerdict{}) return;
+    v.resize(std::max(row + 1, table.RowCount()));
+  }
+  v[row] = verdict;
+}
+
+void Report::SetVerdict(std::size_t row, QsoVerdict verdict, std::string_view text) {
+  SetTableVerdict(row, verdict, text);
+  SetMirrorVerdict(row, verdict, text);
+}
+
+void Report::SetTableVerdict(std::size_t row, QsoVerdict verdict, std::string_view text) {
+  table.SetCell(row, ReportCol::kMark, text);
+  Put(verdicts_, row, verdict);
+}
+
+void Report::SetMirrorVerdict(std::size_t row, QsoVerdict verdict, std::string_view text) {
+  mirror.SetCell(row, ReportCol::kMark, text);
+  Put(mirror_verdicts_, row, verdict);
+}
+
 std::string Report::HeaderValue(std::string_view tag) const {
   for (const auto& [t, v] : header) {
     if (core::EqualsNoCase(t, tag)) return v;
@@ -72,7 +96,9 @@ void Report::CopyFrom(const Report& other) {
   table = other.table;
   mirror.CopyOwn(other.mirror);
   unconfirmed = other.unconfirmed;
-  scratch = other.scratch;
+  unconfirmed_rows = other.unconfirmed_rows;
+  verdicts_ = other.verdicts_;
+  mirror_verdicts_ = other.mirror_verdicts_;
   rank = other.rank;
   header = other.header;
   header_lines = other.header_lines;

@@ -93,11 +93,6 @@ struct ProgramSettings {
   enum class Instant { kLastContest, kCheckForUpdates };
   void SaveInstant(core::IniFile& ini, Instant which) const;
 
-  // The repeat-QSO prefix of error texts: "Duplicate [QSO:" or "Повтор [QSO:".
-  const char* RepeatPrefix() const {
-    return ubn_language == Language::kRussian ? "Повтор [QSO:" : "Duplicate [QSO:";
-  }
-
   // Choosing "errors only" in the UBN list unticks the QRB box at once.
   void SetUbnContent(UbnContent value) {
     ubn_content = value;

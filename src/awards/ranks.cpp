@@ -251,8 +251,7 @@ void FillRankReports(app::Session& session) {
     if (output::IsListenersReport(session, i)) continue;
     const core::Table& qsos = report.table;
     for (std::size_t r = 1; r < qsos.RowCount(); ++r) {
-      std::string_view mark = qsos.Cell(r, ReportCol::kMark);
-      if (mark != "+" && mark != "++") continue;
+      if (!report.VerdictAt(r).Confirmed()) continue;
       std::size_t row = report.rank.AppendRow();
       for (std::size_t c = 0; c <= kRankMarkCol; ++c) report.rank.SetCell(row, c, qsos.Cell(r, c));
     }

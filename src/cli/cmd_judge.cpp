@@ -133,8 +133,7 @@ void PrintSummary(const app::Session& session, std::ostream& out) {
   for (const auto& report : session.reports) {
     for (std::size_t row = 1; row < report->table.RowCount(); ++row) {
       ++qsos;
-      std::string_view mark = report->table.Cell(row, app::ReportCol::kMark);
-      if (mark == "+" || mark == "++") ++confirmed;
+      if (report->VerdictAt(row).Confirmed()) ++confirmed;
     }
   }
   out << "Reports judged: " << session.participants.size()

@@ -1,6 +1,7 @@
 #include "contest/contest_config.h"
 
 #include <algorithm>
+#include <iterator>
 #include <stdexcept>
 
 #include "contest/conf_paths.h"
@@ -46,7 +47,7 @@ void ContestConfig::SetBool(ConfKey key, bool value) {
 }
 
 bool ContestConfig::UsesBand(int band_index) const {
-  if (band_index < 0 || band_index >= static_cast<int>(kBandCount)) return false;
+  if (band_index < 0 || band_index >= static_cast<int>(std::size(kBandFlags))) return false;
   return Bool(kBandFlags[band_index]);
 }
 

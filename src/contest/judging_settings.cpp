@@ -223,20 +223,6 @@ bool BandInList(int band_index, std::string_view band_list) {
   return false;
 }
 
-int ConfirmedOnBands(const core::Table& report, std::string_view band_list,
-                     const std::function<int(std::string_view)>& band_of) {
-  if (band_list.empty()) return 0;
-  constexpr std::size_t kFrequencyCol = 0;
-  constexpr std::size_t kMarkCol = 12;
-  int count = 0;
-  for (std::size_t r = 1; r < report.RowCount(); ++r) {
-    std::string_view mark = report.Cell(r, kMarkCol);
-    if (mark != "++" && mark != "+") continue;
-    if (BandInList(band_of(report.Cell(r, kFrequencyCol)), band_list)) ++count;
-  }
-  return count;
-}
-
 std::vector<fs::path> DatListFiles(const fs::path& home) {
   return core::ListFiles(DatDir(home), "*.dat");
 }

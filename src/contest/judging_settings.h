@@ -6,7 +6,6 @@
 
 #include <array>
 #include <filesystem>
-#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -137,10 +136,6 @@ void SaveClosingText(const std::filesystem::path& path, const std::vector<std::s
 // Band membership of an extra table: an empty list takes every band; otherwise the band's
 // name (band index 0..20, -1 for none) must be one of the "/"-separated entries.
 bool BandInList(int band_index, std::string_view band_list);
-// Confirmed QSOs ("++" or "+" in column 12) of a report table on the bands of the list;
-// 0 for an empty list. `band_of` gives the band index of a frequency text (-1 for none).
-int ConfirmedOnBands(const core::Table& report, std::string_view band_list,
-                     const std::function<int(std::string_view)>& band_of);
 
 // The DAT list files (DAT/*.dat) and the entries of one of them.
 std::vector<std::filesystem::path> DatListFiles(const std::filesystem::path& home);

@@ -200,9 +200,9 @@ const KeyDef& Def(ConfKey key);
 // The key of a section and name, compared ignoring case.
 std::optional<ConfKey> FindKey(std::string_view section, std::string_view key);
 
-// The contest's bands in band-plan order: band index i is flag kBandFlags[i].
-inline constexpr std::size_t kBandCount = 21;
-inline constexpr ConfKey kBandFlags[kBandCount] = {
+// The contest's bands in band-plan order: band index i is flag kBandFlags[i] (one per band
+// of app::kBandPlan, which holds the count).
+inline constexpr ConfKey kBandFlags[] = {
     ConfKey::kB160,  ConfKey::kB80,   ConfKey::kB40,  ConfKey::kB30,  ConfKey::kB20,
     ConfKey::kB17,   ConfKey::kB15,   ConfKey::kB12,  ConfKey::kB10,  ConfKey::kB2,
     ConfKey::kB070,  ConfKey::kB023,  ConfKey::kB012, ConfKey::kB05,  ConfKey::kB03,

@@ -51,7 +51,6 @@ std::unique_ptr<app::Report> NewReport() {
   app::SetReportHeading(report->table);
   app::SetUnconfirmedHeading(report->unconfirmed);
   app::SetRankHeading(report->rank);
-  report->scratch.Resize(1, 1);
   return report;
 }
 

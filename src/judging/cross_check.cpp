@@ -9,6 +9,7 @@
 namespace quillmar::judging {
 
 using app::ReportCol;
+using app::Verdict;
 
 bool RowReadable(const core::Table& table, std::size_t row) {
   return BandIndexOrNone(table.Cell(row, ReportCol::kBand)).has_value() &&
@@ -21,7 +22,7 @@ CrossCheck::CrossCheck(app::Session& session)
       period_(*session.contest),
       index_(session.participants),
       filters_(session),
-      repeat_head_(core::CharLeft(session.settings.RepeatPrefix(), 6)),
+      language_(MarkLanguage(session)),
       partners_(session.reports.size()) {}
 
 bool CrossCheck::HasRows(std::size_t i) const {
@@ -101,7 +102,7 @@ void CrossCheck::Compare(std::size_t p, std::size_t q, std::size_t r, std::size_
                      std::abs(time_q - time_s) <= rules_.tolerance;
   if (!agree) return;
 
-  if (MarkOf(pt, q).empty() && R.mirror.Cell(s, ReportCol::kMark).empty()) {
+  if (P.VerdictAt(q).Is(Verdict::kNone) && R.MirrorVerdictAt(s).Is(Verdict::kNone)) {
     ExchangeAgreement ag;
     ag.rst = rules_.compare_rst && pc(ReportCol::kSentRst) == rc(ReportCol::kRcvdRst) &&
              pc(ReportCol::kRcvdRst) == rc(ReportCol::kSentRst);
@@ -116,21 +117,21 @@ void CrossCheck::Compare(std::size_t p, std::size_t q, std::size_t r, std::size_
       ag.additional = !rules_.compare_additional || AdditionalAgrees(rules_, pairs, 2);
     }
     if (RulesConfirm(rules_, ag)) {
-      SetMark(P, q, kMarkBoth);
-      SetMark(R, s, kMarkBoth);
+      SetVerdict(P, q, Verdict::kConfirmedBoth, language_);
+      SetVerdict(R, s, Verdict::kConfirmedBoth, language_);
       RememberPartner(p, q, r, s);
       RememberPartner(r, s, p, q);
     }
   }
 
-  if (!rules_.keep_one_sided || !MarkOf(pt, q).empty()) return;
-  if (R.mirror.Cell(s, ReportCol::kMark).find(repeat_head_) != std::string_view::npos) return;
+  if (!rules_.keep_one_sided || !P.VerdictAt(q).Is(Verdict::kNone)) return;
+  if (R.MirrorVerdictAt(s).Repeat()) return;
   const bool serial_received = SerialsAgree(pc(ReportCol::kRcvdNr), rc(ReportCol::kSentNr));
   TextPair received{pc(ReportCol::kRcvdExch), rc(ReportCol::kSentExch)};
   if (rules_.SerialOnly()) {
     // Only the report table: the mirror keeps the row free, as the program always did.
     if (serial_received) {
-      P.table.SetCell(q, ReportCol::kMark, kMarkOne);
+      SetTableVerdict(P, q, {Verdict::kConfirmedOne}, language_);
       RememberPartner(p, q, r, s);
     }
     return;
@@ -138,7 +139,7 @@ void CrossCheck::Compare(std::size_t p, std::size_t q, std::size_t r, std::size_
   if (!rules_.SecondPart()) return;
   if (rules_.serial && !serial_received) return;
   if (AdditionalAgrees(rules_, &received, 1)) {
-    SetMark(P, q, kMarkOne);
+    SetVerdict(P, q, Verdict::kConfirmedOne, language_);
     RememberPartner(p, q, r, s);
   }
 }
@@ -148,8 +149,7 @@ void CrossCheck::PeriodTest(std::size_t p, std::size_t q, std::size_t r, std::si
   PeriodStatus status =
       period_.Classify(P.table.Cell(q, ReportCol::kDate), P.table.Cell(q, ReportCol::kTime));
   if (status == PeriodStatus::kInside) return;
-  if (status == PeriodStatus::kOutsideTime && r != kNoRow &&
-      MarkOf(P.table, q).find('+') != std::string_view::npos) {
+  if (status == PeriodStatus::kOutsideTime && r != kNoRow && P.VerdictAt(q).Confirmed()) {
     // The correspondent's row that learns of it is the one confirmed with q, wherever that
     // row stands; without one, the row being compared.
     std::size_t target = r, target_row = s;
@@ -157,12 +157,12 @@ void CrossCheck::PeriodTest(std::size_t p, std::size_t q, std::size_t r, std::si
       target = partners_[p][q].report;
       target_row = partners_[p][q].row;
     }
-    ReportAt(target).mirror.SetCell(target_row, ReportCol::kMark, kPartnerOutsideNote);
+    SetMirrorVerdict(ReportAt(target), target_row, {Verdict::kPartnerOutside}, language_);
     session_.journal.Line("- Участник: " + session_.participants[p] + ": №" + std::to_string(q) +
-                          " " + std::string(kOutsideNote) +
+                          " " + MarkText({Verdict::kOutside}, language_, P.table, q) +
                           "; корреспондент: " + session_.participants[target]);
   }
-  SetMark(P, q, kOutsideNote);
+  SetVerdict(P, q, Verdict::kOutside, language_);
 }
 
 void CrossCheck::WarnRow(std::size_t p, std::size_t q, const std::exception& error) {
@@ -292,7 +292,7 @@ void CrossCheck::LookUpReport(std::size_t p) {
     const app::Report& R = *session_.reports[r];
     const std::size_t row = candidates_[q].front().row;
     touched +=
-        R.table.Cell(row, ReportCol::kCall).size() + R.mirror.Cell(row, ReportCol::kMark).size();
+        R.table.Cell(row, ReportCol::kCall).size() + R.MirrorVerdictAt(row).number;
   }
   warm_ += touched;
 }
@@ -302,14 +302,12 @@ void CrossCheck::Run() {
   Begin();
   for (std::size_t p = 0; p < session_.reports.size(); ++p) {
     if (!Examines(p)) continue;
-    try {
-      BeginReport(p);
-      LookUpReport(p);
-      const std::size_t rows = ReportAt(p).table.RowCount();
-      for (std::size_t q = 1; q < rows; ++q) CheckQso(p, q, correspondents_[q], candidates_[q]);
-    } catch (const std::exception&) {
-      // An error outside a row ends the report silently; the next report follows.
-    }
+    // A cell that cannot be read is a ConversionError, told for its row by CheckQso; any
+    // other error is a fault of the program and ends the stage.
+    BeginReport(p);
+    LookUpReport(p);
+    const std::size_t rows = ReportAt(p).table.RowCount();
+    for (std::size_t q = 1; q < rows; ++q) CheckQso(p, q, correspondents_[q], candidates_[q]);
     EndReport(p);
   }
   End();

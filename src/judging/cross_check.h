@@ -20,6 +20,7 @@
 
 #include "app/session.h"
 #include "judging/contest_period.h"
+#include "judging/descriptions.h"
 #include "judging/exchange_rules.h"
 #include "judging/participant_index.h"
 #include "judging/qso_filter.h"
@@ -84,7 +85,7 @@ class CrossCheck {
   ContestPeriod period_;
   ParticipantIndex index_;
   ParticipantFilters filters_;
-  std::string repeat_head_;  // first six characters of the repeat note prefix
+  Language language_;
   // Which row each confirmed row was confirmed with: the correspondent's row that learns
   // of an outside QSO is that row.
   std::vector<std::vector<Partner>> partners_;

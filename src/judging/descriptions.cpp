@@ -4,6 +4,7 @@
 #include <cstdlib>
 
 #include "app/report.h"
+#include "judging/marks.h"
 
 namespace quillmar::judging {
 
@@ -29,7 +30,6 @@ constexpr std::array<Heads, 10> kHeads = {{
     {"Receive error (", "Неверно принят рапорт (DN) ("},
 }};
 
-constexpr std::string_view kRepeatHead[2] = {"Duplicate [QSO:", "Повтор [QSO:"};
 constexpr std::string_view kNotInLogHead[2] = {"NotInLog [",
                                                "Неизвестное QSO/Более 2 ошибок в логе ["};
 
@@ -58,8 +58,9 @@ std::string_view DescriptionHead(ErrorKind kind, Language language) {
 std::string StatisticsKind(ErrorKind kind, Language language) {
   std::string_view text;
   if (kind == ErrorKind::kRepeat) {
-    text = kRepeatHead[LangIndex(language)];
-    return std::string(text.substr(0, text.find('[')));
+    // The repeat note without the row it names: "Duplicate ", "Повтор ".
+    const std::string note = MarkText(app::QsoVerdict::Repeat(0), language, core::Table(), 0);
+    return note.substr(0, note.find('['));
   }
   if (kind == ErrorKind::kNotInLog) {
     text = kNotInLogHead[LangIndex(language)];

@@ -8,6 +8,7 @@
 #include <string>
 #include <string_view>
 
+#include "app/report.h"
 #include "app/settings.h"
 #include "core/table.h"
 #include "judging/exchange_rules.h"
@@ -16,22 +17,8 @@ namespace quillmar::judging {
 
 using Language = app::Language;
 
-// The error kinds, in the order the error statistics look for them.
-enum class ErrorKind {
-  kBand,
-  kMode,
-  kDate,
-  kTime,
-  kPartnerCall,        // the correspondent copied the station's call wrongly
-  kCall,               // the station copied the correspondent's call wrongly
-  kPartnerSerial,      // the correspondent copied the serial number wrongly
-  kSerial,             // the station copied the serial number wrongly
-  kPartnerAdditional,  // the correspondent copied the additional exchange wrongly
-  kAdditional,         // the station copied the additional exchange wrongly
-  kRepeat,
-  kNotInLog,
-  kCount
-};
+// The error kinds live beside the unconfirmed rows that hold them (app/report.h).
+using app::ErrorKind;
 inline constexpr std::size_t kErrorKindCount = static_cast<std::size_t>(ErrorKind::kCount);
 
 // The opening of a single-field description up to and including "(" ("Freq (",

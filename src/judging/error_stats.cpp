@@ -1,5 +1,6 @@
 #include "judging/error_stats.h"
 
+#include <optional>
 #include <string>
 #include <unordered_set>
 #include <vector>
@@ -7,9 +8,30 @@
 #include "app/session.h"
 #include "core/numbers.h"
 #include "judging/descriptions.h"
+#include "judging/marks.h"
 #include "judging/missing_reports.h"
 
 namespace quillmar::judging {
+
+namespace {
+
+// The kind an unconfirmed row counts under: its description's, a repeat's (a station's or a
+// listener's), NotInLog's; none for the other notes.
+std::optional<ErrorKind> CountedKind(const app::UnconfirmedRow& u) {
+  switch (u.note) {
+    case app::NoteKind::kDescription:
+    case app::NoteKind::kNotInLog:
+      return u.error;
+    case app::NoteKind::kMark:
+      if (u.verdict.Repeat()) return ErrorKind::kRepeat;
+      return std::nullopt;
+    case app::NoteKind::kNoLog:
+      return std::nullopt;
+  }
+  return std::nullopt;
+}
+
+}  // namespace
 
 void BuildErrorStatistics(app::Session& session) {
   session.journal.Line("Формирование статистики ошибок (по отчетам)...");
@@ -20,7 +42,7 @@ void BuildErrorStatistics(app::Session& session) {
   const std::size_t n = session.reports.size();
   session.progress().SetMaximum(n > 0 ? n - 1 : 0);
 
-  const Language language = session.settings.ubn_language;
+  const Language language = MarkLanguage(session);
   std::vector<std::string> kinds;
   for (std::size_t k = 0; k < kErrorKindCount; ++k) {
     kinds.push_back(StatisticsKind(static_cast<ErrorKind>(k), language));
@@ -31,41 +53,31 @@ void BuildErrorStatistics(app::Session& session) {
 
   for (std::size_t i = 0; i < n; ++i) {
     if (!session.reports[i]) continue;
-    try {
-      const core::Table& u = session.reports[i]->unconfirmed;
-      const std::string& call = session.participants.at(i);
-      for (std::size_t row = 1; row < u.RowCount(); ++row) {
-        std::string_view note = u.Cell(row, app::UnconfirmedCol::kNote);
-        const std::string* kind = nullptr;
-        for (const std::string& k : kinds) {
-          if (note.find(k) != std::string_view::npos) {
-            kind = &k;
-            break;
-          }
-        }
-        if (!kind) continue;
-        std::size_t at = 1;
-        while (at < t.RowCount() &&
-               t.Cell(at, ErrorStatsCol::kKind).find(*kind) == std::string_view::npos) {
-          ++at;
-        }
-        if (at == t.RowCount()) {
-          t.AppendRow({"", *kind, "", "1", "1", call});
-          named.push_back({call});
-          continue;
-        }
-        auto bump = [&](ErrorStatsCol col) {
-          t.SetCell(at, col, std::to_string(core::ToIntDef(t.Cell(at, col), 0) + 1));
-        };
-        bump(ErrorStatsCol::kErrors);
-        if (named[at].insert(call).second) {
-          bump(ErrorStatsCol::kReports);
-          t.SetCell(at, ErrorStatsCol::kCalls,
-                    std::string(t.Cell(at, ErrorStatsCol::kCalls)) + ", " + call);
-        }
+    const app::Report& report = *session.reports[i];
+    const std::string& call = session.participants.at(i);
+    for (const app::UnconfirmedRow& u : report.unconfirmed_rows) {
+      const std::optional<ErrorKind> error = CountedKind(u);
+      if (!error) continue;
+      const std::string* kind = &kinds[static_cast<std::size_t>(*error)];
+      std::size_t at = 1;
+      while (at < t.RowCount() &&
+             t.Cell(at, ErrorStatsCol::kKind).find(*kind) == std::string_view::npos) {
+        ++at;
       }
-    } catch (const std::exception&) {
-      session.journal.Line("Статистика ошибок (по отчетам): неизвестная ошибка в поиске...");
+      if (at == t.RowCount()) {
+        t.AppendRow({"", *kind, "", "1", "1", call});
+        named.push_back({call});
+        continue;
+      }
+      auto bump = [&](ErrorStatsCol col) {
+        t.SetCell(at, col, std::to_string(core::ToIntDef(t.Cell(at, col), 0) + 1));
+      };
+      bump(ErrorStatsCol::kErrors);
+      if (named[at].insert(call).second) {
+        bump(ErrorStatsCol::kReports);
+        t.SetCell(at, ErrorStatsCol::kCalls,
+                  std::string(t.Cell(at, ErrorStatsCol::kCalls)) + ", " + call);
+      }
     }
     session.progress().SetColour(core::GaugeColour::kNormal);
     session.progress().SetPosition(i);

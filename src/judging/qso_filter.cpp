@@ -2,7 +2,9 @@
 
 #include <stdexcept>
 
+#include "app/band_plan.h"
 #include "app/session.h"
+#include "contest/judging_settings.h"
 #include "core/numbers.h"
 #include "core/text.h"
 
@@ -134,13 +136,23 @@ bool FilterMissingWarning(const app::Session& session) {
   return session.settings.folder_layout == app::FolderLayout::kTree && !session.filter_configured;
 }
 
-std::size_t ClaimedRowCount(const core::Table& report) {
+std::size_t ClaimedRowCount(const app::Report& report) {
   std::size_t n = 0;
-  for (std::size_t r = 1; r < report.RowCount(); ++r) {
-    std::string_view mark = report.Cell(r, app::ReportCol::kMark);
-    if (mark.find("Снято фильтром") == std::string_view::npos && mark != "---") ++n;
+  for (std::size_t r = 1; r < report.table.RowCount(); ++r) {
+    if (!report.VerdictAt(r).FilteredOut()) ++n;
   }
   return n;
+}
+
+int ConfirmedOnBands(const app::Report& report, std::string_view band_list) {
+  if (band_list.empty()) return 0;
+  int count = 0;
+  for (std::size_t r = 1; r < report.table.RowCount(); ++r) {
+    if (!report.VerdictAt(r).Confirmed()) continue;
+    const int band = app::BandOfFrequencyOrNone(report.table.Cell(r, app::ReportCol::kBand));
+    if (contest::BandInList(band, band_list)) ++count;
+  }
+  return count;
 }
 
 ParticipantFilters::ParticipantFilters(const app::Session& session) {

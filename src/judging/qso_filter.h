@@ -19,6 +19,7 @@
 
 namespace quillmar::app {
 class Session;
+struct Report;
 }
 
 namespace quillmar::judging {
@@ -115,8 +116,11 @@ void ApplyToNewSubgroup(const QsoFilter& filter, contest::NewSubgroup& entry);
 // FILTR.ini in the last scan.
 bool FilterMissingWarning(const app::Session& session);
 
-// Report-table rows whose mark neither contains "Снято фильтром" nor equals "---".
-std::size_t ClaimedRowCount(const core::Table& report);
+// Report-table rows a subgroup's filter has not taken out.
+std::size_t ClaimedRowCount(const app::Report& report);
+// Confirmed QSOs ("++", "+") of a report on the bands of an extra table's band list
+// (contest::BandInList); 0 for an empty list.
+int ConfirmedOnBands(const app::Report& report, std::string_view band_list);
 
 // The filter switches of each participant, resolved once for a stage: in a flat folder
 // from the definition rows of the participant's subgroup(s) named in the distribution

@@ -48,7 +48,7 @@ RepeatCheck::RepeatCheck(app::Session& session, RepeatTiming timing)
     : session_(session),
       timing_(timing),
       rules_(RepeatSwitches::Of(session.contest->config)),
-      prefix_(session.settings.RepeatPrefix()),
+      language_(MarkLanguage(session)),
       filters_(session) {}
 
 bool RepeatCheck::Examines(std::size_t report) const {
@@ -62,7 +62,8 @@ void RepeatCheck::BeginReport(std::size_t report) {
 }
 
 bool RepeatCheck::MayBeEarlier(std::size_t report, std::size_t e) const {
-  return timing_ == RepeatTiming::kBeforeJudging || IsConfirmedMark(MarkOf(Table(report), e));
+  return timing_ == RepeatTiming::kBeforeJudging ||
+         session_.reports[report]->VerdictAt(e).Confirmed();
 }
 
 bool RepeatCheck::ConsecutiveRepeat(std::size_t report, std::size_t c) const {
@@ -123,7 +124,7 @@ bool RepeatCheck::RepeatOf(std::size_t report, std::size_t c, std::size_t e) con
 }
 
 void RepeatCheck::MarkRepeat(std::size_t report, std::size_t c, std::size_t n) {
-  SetMark(*session_.reports[report], c, prefix_ + std::to_string(n) + "]");
+  SetVerdict(*session_.reports[report], c, app::QsoVerdict::Repeat(n), language_);
 }
 
 void RepeatCheck::Run() {
@@ -166,6 +167,7 @@ void CheckBandChanges(app::Session& session) {
   const int allowed = config.Int(ConfKey::kKolwoPerehods);
   const bool per_tour = config.Bool(ConfKey::kRaznTurs);
   ParticipantFilters filters(session);
+  const Language language = MarkLanguage(session);
   for (std::size_t i = 0; i < session.reports.size(); ++i) {
     if (!session.reports[i] || !filters.BandChanges(i)) continue;
     app::Report& report = *session.reports[i];
@@ -192,7 +194,7 @@ void CheckBandChanges(app::Session& session) {
       t.SetCell(r, ReportCol::kBandChanges, count);
       report.mirror.SetCell(r, ReportCol::kBandChanges, count);
       if (changes > allowed) {
-        SetMark(report, r, "JumpBand [" + count + ">" + std::to_string(allowed) + "]");
+        SetVerdict(report, r, app::QsoVerdict::BandJump(changes, allowed), language);
         ++removed;
       }
     }

@@ -14,6 +14,7 @@
 
 #include "app/session.h"
 #include "core/table.h"
+#include "judging/descriptions.h"
 #include "judging/qso_filter.h"
 
 namespace quillmar::judging {
@@ -73,7 +74,7 @@ class RepeatCheck {
   app::Session& session_;
   RepeatTiming timing_;
   RepeatSwitches rules_;
-  std::string prefix_;
+  Language language_;
   ParticipantFilters filters_;
 };
 

@@ -17,17 +17,25 @@ UnconfirmedMarking::UnconfirmedMarking(app::Session& session)
     : session_(session),
       rules_(ExchangeRules::Of(*session.contest)),
       layout_(LayoutOf(rules_)),
-      language_(session.settings.ubn_language),
-      repeat_head_(core::CharLeft(session.settings.RepeatPrefix(), 10)),
+      language_(MarkLanguage(session)),
       index_(session.participants),
       filters_(session) {}
 
-std::string_view UnconfirmedMarking::Note(std::size_t i, std::size_t row) const {
-  return Unconfirmed(i).Cell(row, UnconfirmedCol::kNote);
+bool UnconfirmedMarking::NoteEmpty(std::size_t i, std::size_t row) const {
+  const app::UnconfirmedRow& u = Row(i, row);
+  return u.note == app::NoteKind::kMark && u.verdict.Is(app::Verdict::kNone);
+}
+
+void UnconfirmedMarking::SetNote(std::size_t i, std::size_t row, app::NoteKind kind,
+                                 app::ErrorKind error, std::string_view text) {
+  Unconfirmed(i).SetCell(row, UnconfirmedCol::kNote, text);
+  app::UnconfirmedRow& u = session_.reports[i]->unconfirmed_rows[row - 1];
+  u.note = kind;
+  u.error = error;
 }
 
 std::string UnconfirmedMarking::RowNumber(std::size_t i, std::size_t row) const {
-  return session_.reports[i]->scratch.CellText(row, 0);
+  return std::to_string(Row(i, row).row);
 }
 
 bool UnconfirmedMarking::Describes(std::size_t report) const {
@@ -41,8 +49,7 @@ void UnconfirmedMarking::Begin() {
     if (!report) continue;
     report->unconfirmed.Clear();
     app::SetUnconfirmedHeading(report->unconfirmed);
-    report->scratch.Clear();
-    report->scratch.Resize(1, 1);
+    report->unconfirmed_rows.clear();
   }
   session_.journal.Separator();
 }
@@ -53,16 +60,13 @@ void UnconfirmedMarking::Collect() {
     if (!session_.reports[i]) return;
     app::Report& report = *session_.reports[i];
     const bool listener = filters_.IsListener(i);
-    try {
-      for (std::size_t row = 1; row < report.table.RowCount(); ++row) {
-        std::string_view mark = MarkOf(report.table, row);
-        if (listener ? IsConfirmedMark(mark) : mark == kMarkBoth) continue;
-        std::size_t at = report.unconfirmed.AppendRow();
-        report.unconfirmed.CopyRowFrom(at, report.table, row);
-        report.scratch.AppendRow({std::to_string(row)});
-      }
-    } catch (const std::exception&) {
-      // A report that cannot be collected is left as far as it got.
+    for (std::size_t row = 1; row < report.table.RowCount(); ++row) {
+      const app::QsoVerdict verdict = report.VerdictAt(row);
+      if (listener ? verdict.Confirmed() : verdict.Is(app::Verdict::kConfirmedBoth)) continue;
+      // The mark comes along as the row's first note.
+      std::size_t at = report.unconfirmed.AppendRow();
+      report.unconfirmed.CopyRowFrom(at, report.table, row);
+      report.unconfirmed_rows.push_back({static_cast<std::uint32_t>(row), verdict});
     }
   });
 }
@@ -84,9 +88,11 @@ void UnconfirmedMarking::EndDescribe(std::size_t report) {
 }
 
 std::size_t UnconfirmedMarking::CorrespondentOf(std::size_t S, std::size_t s) const {
-  std::string_view note = Note(S, s);
-  if (note.find(repeat_head_) != std::string_view::npos || note == kOutsideNote ||
-      note == kPartnerOutsideNote) {
+  // A repeat or a QSO outside the contest is no error of a field.
+  const app::UnconfirmedRow& u = Row(S, s);
+  if (u.note == app::NoteKind::kMark &&
+      (u.verdict.Repeat() || u.verdict.Is(app::Verdict::kOutside) ||
+       u.verdict.Is(app::Verdict::kPartnerOutside))) {
     return kSkip;
   }
   int q = index_.Find(Unconfirmed(S).Cell(s, ReportCol::kCall));
@@ -102,28 +108,26 @@ void UnconfirmedMarking::DescribePair(int pass, std::size_t S, std::size_t s, st
   core::Table& st = Unconfirmed(S);
   core::Table& qt = Unconfirmed(Q);
   const std::uint32_t flags = AgreementFlags(rules_, st, s, qt, p);
-  if (!Note(S, s).empty()) return;
+  if (!NoteEmpty(S, s)) return;
   auto kind = DescriptionOf(layout_, flags, pass);
   if (!kind) return;
   std::string note = "[" + qt.CellText(p, ReportCol::kOwnCall) + " QSO:" + RowNumber(Q, p) + "], " +
                      DescriptionText(*kind, language_, st, s, qt, p);
   std::string mirror;
-  if (*kind == ErrorKind::kPartnerCall && Note(Q, p).empty()) {
+  if (*kind == ErrorKind::kPartnerCall && NoteEmpty(Q, p)) {
     mirror = "[" + st.CellText(s, ReportCol::kOwnCall) + " QSO:" + RowNumber(S, s) + "], " +
              DescriptionText(ErrorKind::kCall, language_, st, s, qt, p);
   }
-  st.SetCell(s, UnconfirmedCol::kNote, note);
-  if (!mirror.empty()) qt.SetCell(p, UnconfirmedCol::kNote, mirror);
+  SetNote(S, s, app::NoteKind::kDescription, *kind, note);
+  if (!mirror.empty()) SetNote(Q, p, app::NoteKind::kDescription, ErrorKind::kCall, mirror);
 }
 
 void UnconfirmedMarking::ReportError(std::size_t S, std::size_t s, std::size_t Q, std::size_t p,
-                                     const std::exception& error) {
+                                     const ConversionError& error) {
   const std::string quote = "\"";
   const std::string& call = session_.participants[S];
   const core::Table& qt = Unconfirmed(Q);
-  std::string_view kind = dynamic_cast<const ConversionError*>(&error)
-                              ? ConversionError::kKind
-                              : std::string_view("Exception");
+  const std::string_view kind = ConversionError::kKind;
   core::Journal& journal = session_.journal;
   journal.Line("1.!!!*Проверка отчета " + quote + call + quote +
                " прерван ошибкой: " + std::string(kind) + " " + error.what() + ". *!!!");
@@ -132,7 +136,7 @@ void UnconfirmedMarking::ReportError(std::size_t S, std::size_t s, std::size_t Q
                qt.CellText(p, ReportCol::kOwnCall) + quote + " - QSO в UBN № " + std::to_string(p) +
                ". *!!!");
   std::string fields;
-  for (std::size_t c = 0; c < 12; ++c) {
+  for (std::size_t c = 0; c < app::kQsoColumns; ++c) {
     if (c > 0) fields += ' ';
     fields += qt.Cell(p, c);
   }
@@ -175,7 +179,7 @@ bool UnconfirmedMarking::DescribeReport(int pass, std::size_t S) {
     const bool readable = RowReadable(st, s);
     // A scan would stop at the first row it cannot compare.
     const std::size_t limit = readable ? l.first_bad : 1;
-    if (Note(S, s).empty() && limit > 1) {
+    if (NoteEmpty(S, s) && limit > 1) {
       // Only rows with both calls in agreement describe a field; in pass 2 also rows of
       // the same day within the tolerance, which may describe a call copied wrongly.
       auto pairs = l.pairs.Find(st.Cell(s, ReportCol::kCall), st.Cell(s, ReportCol::kOwnCall));
@@ -191,13 +195,13 @@ bool UnconfirmedMarking::DescribeReport(int pass, std::size_t S) {
       for (std::uint32_t p : candidates) {
         if (p >= limit) break;
         DescribePair(pass, S, s, Q, p);
-        if (!Note(S, s).empty()) break;
+        if (!NoteEmpty(S, s)) break;
       }
     }
     if (limit < Unconfirmed(Q).RowCount()) {
       try {
         DescribePair(pass, S, s, Q, limit);
-      } catch (const std::exception& e) {
+      } catch (const ConversionError& e) {
         // Only this pair is left undescribed: the other QSOs of the report still are.
         ReportError(S, s, Q, limit, e);
       }
@@ -212,12 +216,13 @@ void UnconfirmedMarking::NoLog() {
     if (!Describes(i)) continue;
     core::Table& t = Unconfirmed(i);
     for (std::size_t row = 1; row < t.RowCount(); ++row) {
-      if (!Note(i, row).empty()) continue;
+      if (!NoteEmpty(i, row)) continue;
       std::string_view call = t.Cell(row, ReportCol::kCall);
       if (index_.Find(call) >= 0) continue;
       std::string correspondent(call);
       std::string own = t.CellText(row, ReportCol::kOwnCall);
-      t.SetCell(row, UnconfirmedCol::kNote, NoLogNote(correspondent, language_));
+      SetNote(i, row, app::NoteKind::kNoLog, ErrorKind::kCount,
+              NoLogNote(correspondent, language_));
       counter.Add(correspondent, own);
     }
   }
@@ -227,26 +232,34 @@ void UnconfirmedMarking::PruneKeptForOneSide() {
   for (auto& report : session_.reports) {
     if (!report) continue;
     core::Table& t = report->unconfirmed;
+    std::vector<app::UnconfirmedRow>& rows = report->unconfirmed_rows;
     std::vector<bool> keep(t.RowCount(), true);
     bool any = false;
     for (std::size_t row = 1; row < t.RowCount(); ++row) {
-      if (t.Cell(row, UnconfirmedCol::kNote) == kMarkOne) keep[row] = false, any = true;
+      const app::UnconfirmedRow& u = rows[row - 1];
+      if (u.note == app::NoteKind::kMark && u.verdict.Is(app::Verdict::kConfirmedOne)) {
+        keep[row] = false, any = true;
+      }
     }
     if (!any) continue;
     t.KeepRows(keep);
-    keep.resize(report->scratch.RowCount(), true);
-    report->scratch.KeepRows(keep);
+    std::vector<app::UnconfirmedRow> kept;
+    kept.reserve(rows.size());
+    for (std::size_t row = 1; row <= rows.size(); ++row) {
+      if (keep[row]) kept.push_back(rows[row - 1]);
+    }
+    rows = std::move(kept);
   }
 }
 
 void UnconfirmedMarking::NotInLog() {
-  for (auto& report : session_.reports) {
-    if (!report) continue;
-    core::Table& t = report->unconfirmed;
+  for (std::size_t i = 0; i < session_.reports.size(); ++i) {
+    if (!session_.reports[i]) continue;
+    const core::Table& t = Unconfirmed(i);
     for (std::size_t row = 1; row < t.RowCount(); ++row) {
-      if (!t.Cell(row, UnconfirmedCol::kNote).empty()) continue;
-      t.SetCell(row, UnconfirmedCol::kNote,
-                NotInLogNote(t.CellText(row, ReportCol::kCall), language_));
+      if (!NoteEmpty(i, row)) continue;
+      SetNote(i, row, app::NoteKind::kNotInLog, ErrorKind::kNotInLog,
+              NotInLogNote(t.CellText(row, ReportCol::kCall), language_));
     }
   }
 }

@@ -1,7 +1,7 @@
 #pragma once
 // Marking of unconfirmed QSOs: every QSO that the judging did not confirm is copied into
-// its report's unconfirmed-QSO table (its report-table row number into the scratch table)
-// and described: a single field that disagrees with the correspondent's unconfirmed row
+// its report's unconfirmed-QSO table (its report-table row into the report's unconfirmed
+// rows) and described: a single field that disagrees with the correspondent's unconfirmed row
 // (two passes; the second also finds call signs copied wrongly), NoLog when the
 // correspondent sent no report, NotInLog otherwise. The stage also builds the
 // missing-report table and the two credit lists.
@@ -36,7 +36,7 @@ class UnconfirmedMarking {
   void Run();
 
   // --- the parts of the stage, in their order ----------------------------------------
-  // Step 1: empties the missing-report table and every unconfirmed-QSO and scratch table.
+  // Step 1: empties the missing-report table and every unconfirmed-QSO table.
   void Begin();
   // Step 2: the rows not confirmed, with their row numbers.
   void Collect();
@@ -53,7 +53,7 @@ class UnconfirmedMarking {
   void DescribePair(int pass, std::size_t S, std::size_t s, std::size_t Q, std::size_t p);
   // The three journal lines of an error that ended S's pass.
   void ReportError(std::size_t S, std::size_t s, std::size_t Q, std::size_t p,
-                   const std::exception& error);
+                   const ConversionError& error);
   // Steps 4 to 9: NoLog and the missing-report table, the rare calls dropped, the rows kept
   // for one side removed, NotInLog, the table sorted, the credit lists.
   void Finish();
@@ -67,7 +67,13 @@ class UnconfirmedMarking {
 
   core::Table& Unconfirmed(std::size_t i) { return session_.reports[i]->unconfirmed; }
   const core::Table& Unconfirmed(std::size_t i) const { return session_.reports[i]->unconfirmed; }
-  std::string_view Note(std::size_t i, std::size_t row) const;
+  const app::UnconfirmedRow& Row(std::size_t i, std::size_t row) const {
+    return session_.reports[i]->unconfirmed_rows[row - 1];
+  }
+  // No note yet: collected without a mark, not described.
+  bool NoteEmpty(std::size_t i, std::size_t row) const;
+  void SetNote(std::size_t i, std::size_t row, app::NoteKind kind, app::ErrorKind error,
+               std::string_view text);
   std::string RowNumber(std::size_t i, std::size_t row) const;
   void BuildLookups();
   // One pass over one report with the look-ups; false when an error ended it.
@@ -80,7 +86,6 @@ class UnconfirmedMarking {
   ExchangeRules rules_;
   FlagLayout layout_;
   Language language_;
-  std::string repeat_head_;  // first ten characters of the repeat note prefix
   ParticipantIndex index_;
   ParticipantFilters filters_;
   std::vector<Lookup> lookups_;

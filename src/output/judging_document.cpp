@@ -106,15 +106,10 @@ void Report(JsonWriter& w, const app::Session& session,
   w.Key("unconfirmed");
   w.BeginArray();
   for (std::size_t row = 1; row < report.unconfirmed.RowCount(); ++row) {
-    // The scratch table holds, for unconfirmed row k, the report-table row of that QSO.
-    int source = 0;
-    for (char ch : report.scratch.Cell(row, 0)) {
-      if (ch < '0' || ch > '9') break;
-      source = source * 10 + (ch - '0');
-    }
+    const app::UnconfirmedRow* source = report.UnconfirmedAt(row);
     w.BeginObject();
     w.Key("row");
-    w.Int(source);
+    w.Int(source ? static_cast<int>(source->row) : 0);
     w.Key("cells");
     Row(w, report.unconfirmed, row, app::kUnconfirmedColumns);
     w.End();

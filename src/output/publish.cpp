@@ -27,14 +27,15 @@ fs::path MakeFolder(const fs::path& folder) {
   return folder;
 }
 
-// Runs one command; a failure is noted and the next output is still written.
+// Runs one command; a file that cannot be written is noted and the next output is still
+// written.
 void Run(PublishSummary& summary, const std::string& what,
          const std::function<CommandResult()>& command) {
   try {
     CommandResult result = command();
     summary.files.insert(summary.files.end(), result.files.begin(), result.files.end());
     summary.seconds += result.seconds;
-  } catch (const std::exception& e) {
+  } catch (const core::FileError& e) {
     summary.errors.push_back(what + ": " + e.what());
   }
 }

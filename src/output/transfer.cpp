@@ -58,7 +58,7 @@ TransferResult Transfer(Launcher& launcher, core::Journal& journal, core::Progre
       throw core::FileError(file, "no program opens the workbook");
     }
     result.file = file;
-  } catch (const std::exception& e) {
+  } catch (const core::FileError& e) {
     result.error = e.what();
     std::error_code ec;
     if (!file.empty()) fs::remove(file, ec);

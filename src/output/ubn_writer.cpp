@@ -28,19 +28,25 @@ std::string Col(const core::Table& table, std::size_t row, ReportCol col) {
   return table.CellText(row, col);
 }
 
-// A call left-aligned in 13 characters; a longer one whole.
+// The widths of the line's fields: a shorter text is padded, a longer one stands whole.
+constexpr std::size_t kCallWidth = 13;
+constexpr int kNumberWidth = 4;
+constexpr int kFrequencyWidth = 6;
+constexpr int kQrbWidth = 4;
+
+// A call left-aligned in kCallWidth characters.
 std::string C13(std::string_view call) {
   std::string out(call);
-  for (std::size_t n = core::CharLength(call); n < 13; ++n) out.push_back(' ');
+  for (std::size_t n = core::CharLength(call); n < kCallWidth; ++n) out.push_back(' ');
   return out;
 }
 
 std::string QsoNumber(std::string_view number) {
-  return "QSO" + refdata::PadLeft(4, number, ' ') + " : ";
+  return "QSO" + refdata::PadLeft(kNumberWidth, number, ' ') + " : ";
 }
 
 std::string Frequency(const core::Table& source, std::size_t row) {
-  return refdata::PadLeft(6, source.Cell(row, ReportCol::kBand), ' ');
+  return refdata::PadLeft(kFrequencyWidth, source.Cell(row, ReportCol::kBand), ' ');
 }
 
 }  // namespace
@@ -56,9 +62,9 @@ std::string UbnQrbField(std::string_view sent_locator, std::string_view received
   // Both are tested before either answer is used: the test also upper-cases its locator.
   bool own_ok = refdata::IsQthLocator(own);
   bool other_ok = refdata::IsQthLocator(other);
-  if (!own_ok || !other_ok) return std::string(4, ' ');
+  if (!own_ok || !other_ok) return std::string(kQrbWidth, ' ');
   std::int64_t km = refdata::RoundedKm(refdata::LocatorQrb(own, other).distance_km);
-  return refdata::PadLeft(4, std::to_string(km), ' ');
+  return refdata::PadLeft(kQrbWidth, std::to_string(km), ' ');
 }
 
 UbnOptions UbnWriter::OptionsFor(const app::Session& session) {
@@ -85,9 +91,7 @@ UbnReport UbnWriter::ReportOf(const app::Session& session, std::size_t index) {
     out.category += subgroups[k];
   }
   out.listener = IsListenersReport(session, index);
-  out.table = &report.table;
-  out.unconfirmed = &report.unconfirmed;
-  out.scratch = &report.scratch;
+  out.report = &report;
   return out;
 }
 
@@ -110,32 +114,34 @@ std::vector<std::string> UbnWriter::Lines(const UbnReport& report) const {
 }
 
 std::vector<std::string> UbnWriter::QsoLines(const UbnReport& report) const {
-  const core::Table empty;
-  const core::Table& table = report.table ? *report.table : empty;
-  const core::Table& unconfirmed = report.unconfirmed ? *report.unconfirmed : empty;
-  const core::Table& scratch = report.scratch ? *report.scratch : empty;
   std::vector<std::string> lines;
+  if (!report.report) return lines;
+  const app::Report& source = *report.report;
+  const core::Table& table = source.table;
+  const core::Table& unconfirmed = source.unconfirmed;
+  auto row_of = [&](std::size_t u) {
+    const app::UnconfirmedRow* row = source.UnconfirmedAt(u);
+    return row ? std::size_t{row->row} : std::size_t{0};
+  };
   if (!options_.all_qsos) {
     for (std::size_t u = 1; u < unconfirmed.RowCount(); ++u) {
-      lines.push_back(QsoLine(unconfirmed, u, scratch.Cell(u, 0), {},
+      lines.push_back(QsoLine(unconfirmed, u, std::to_string(row_of(u)), {},
                               unconfirmed.Cell(u, UnconfirmedCol::kNote), report.listener));
     }
     return lines;
   }
-  // Report row number -> the first unconfirmed row that cites it.
-  std::unordered_map<std::int64_t, std::size_t> cited;
-  for (std::size_t u = 1; u < unconfirmed.RowCount(); ++u) {
-    if (auto number = core::ParseInt(scratch.Cell(u, 0))) cited.emplace(*number, u);
-  }
+  // Report row -> the first unconfirmed row that cites it.
+  std::unordered_map<std::size_t, std::size_t> cited;
+  for (std::size_t u = 1; u < unconfirmed.RowCount(); ++u) cited.emplace(row_of(u), u);
   for (std::size_t r = 1; r < table.RowCount(); ++r) {
     std::string number = std::to_string(r);
     std::string_view date = table.Cell(r, ReportCol::kDate);
-    std::string_view mark = table.Cell(r, ReportCol::kMark);
-    if (mark.find('+') != std::string_view::npos) {
-      lines.push_back(QsoLine(table, r, number, date, mark, report.listener));
+    if (source.VerdictAt(r).Confirmed()) {
+      lines.push_back(
+          QsoLine(table, r, number, date, table.Cell(r, ReportCol::kMark), report.listener));
       continue;
     }
-    auto it = cited.find(static_cast<std::int64_t>(r));
+    auto it = cited.find(r);
     if (it == cited.end()) continue;
     lines.push_back(QsoLine(unconfirmed, it->second, number, date,
                             unconfirmed.Cell(it->second, UnconfirmedCol::kNote), report.listener));

@@ -35,9 +35,7 @@ struct UbnReport {
   std::string file_name;  // his report file's name without extension
   std::string category;   // his subgroups joined by ", "
   bool listener = false;
-  const core::Table* table = nullptr;        // report table
-  const core::Table* unconfirmed = nullptr;  // unconfirmed-QSO table
-  const core::Table* scratch = nullptr;      // row k: report row number of unconfirmed row k
+  const app::Report* report = nullptr;  // the report table, its verdicts, its unconfirmed QSOs
 };
 
 class UbnWriter {

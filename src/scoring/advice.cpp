@@ -49,8 +49,6 @@ int MinuteOf(std::string_view date, std::string_view time) {
   return days * 1440 + hh * 60 + mm;
 }
 
-bool IsConfirmed(std::string_view mark) { return mark == "+" || mark == "++"; }
-
 struct Line {
   std::string call;  // the correspondent as logged, trimmed
   std::string mode;
@@ -91,9 +89,9 @@ class AdviceBuilder {
         l.band = app::BandOfFrequencyOrNone(core::Trim(t.Cell(r, ReportCol::kBand)));
         l.minute = MinuteOf(core::Trim(t.Cell(r, ReportCol::kDate)),
                             core::Trim(t.Cell(r, ReportCol::kTime)));
-        std::string_view mark = t.Cell(r, ReportCol::kMark);
-        l.confirmed = IsConfirmed(mark);
-        l.unmarked = core::Trim(mark).empty();
+        const app::QsoVerdict verdict = session.reports[i]->VerdictAt(r);
+        l.confirmed = verdict.Confirmed();
+        l.unmarked = verdict.Is(app::Verdict::kNone);
         if (!l.call.empty()) {
           auto& refs = logged_[l.call];
           if (refs.empty() || refs.back().report != i) ++reports_logging_[l.call];

@@ -27,21 +27,18 @@ std::vector<app::ResultTable> BuildClaimedTables(app::Session& session) {
   progress.SetMaximum(session.participants.empty() ? 0 : session.participants.size() - 1);
   for (std::size_t i = 0; i < session.participants.size(); ++i) {
     const std::string& call = session.participants[i];
-    try {
-      const auto names = SubgroupsOf(session, i);
-      for (std::size_t s = 1; s < defs.RowCount(); ++s) {
-        if (std::find(names.begin(), names.end(), defs.Cell(s, contest::SubgroupCol::kName)) ==
-            names.end()) {
-          continue;
-        }
-        const std::size_t qsos = i < session.reports.size() && session.reports[i]
-                                     ? session.reports[i]->table.DataRowCount()
-                                     : 0;
-        tables[s - 1].table.AppendRow({"", call, std::to_string(qsos)});
+    // The subgroups come from the distribution already made: nothing here can fail on
+    // a report's content.
+    const auto names = SubgroupsOf(session, i);
+    for (std::size_t s = 1; s < defs.RowCount(); ++s) {
+      if (std::find(names.begin(), names.end(), defs.Cell(s, contest::SubgroupCol::kName)) ==
+          names.end()) {
+        continue;
       }
-    } catch (const std::exception&) {
-      session.prompter().Message("Ошибка определения подгруппы", "ERROR: отчет " + call,
-                                 core::MessageIcon::kInformation);
+      const std::size_t qsos = i < session.reports.size() && session.reports[i]
+                                   ? session.reports[i]->table.DataRowCount()
+                                   : 0;
+      tables[s - 1].table.AppendRow({"", call, std::to_string(qsos)});
     }
     progress.ProcessPending();
     progress.SetColour(core::GaugeColour::kAlternate);

@@ -14,7 +14,7 @@
 #include "core/numbers.h"
 #include "core/text.h"
 #include "intake/statistics.h"
-#include "judging/marks.h"
+#include "judging/qso_filter.h"
 #include "scoring/results_membership.h"
 #include "scoring/sort.h"
 
@@ -87,8 +87,8 @@ class ExtraTable {
  private:
   std::string_view Def(ExtraTableCol col) const { return defs_.Cell(d_, col); }
   bool FromSubgroups(std::size_t participant) const;
-  double Value(const core::Table& table);
-  bool Admitted(std::size_t participant, const core::Table& table);
+  double Value(const app::Report& report);
+  bool Admitted(std::size_t participant, const app::Report& report);
 
   app::Session& session_;
   const core::Table& defs_;
@@ -112,7 +112,8 @@ bool ExtraTable::FromSubgroups(std::size_t participant) const {
   return false;
 }
 
-double ExtraTable::Value(const core::Table& table) {
+double ExtraTable::Value(const app::Report& report) {
+  const core::Table& table = report.table;
   std::string_view kind = Def(ExtraTableCol::kSort);
   const bool count = kind == kCountValue;
   if (!count && kind != kPointsValue) return 0;
@@ -121,7 +122,7 @@ double ExtraTable::Value(const core::Table& table) {
   std::unordered_set<std::string> counted;
   double value = 0;
   for (std::size_t r = 1; r < table.RowCount(); ++r) {
-    if (!judging::IsConfirmedMark(judging::MarkOf(table, r))) continue;
+    if (!report.VerdictAt(r).Confirmed()) continue;
     if (!contest::BandInList(app::BandOfFrequencyOrNone(table.Cell(r, ReportCol::kBand)), bands)) {
       continue;
     }
@@ -142,10 +143,8 @@ double ExtraTable::Value(const core::Table& table) {
   return value;
 }
 
-bool ExtraTable::Admitted(std::size_t participant, const core::Table& table) {
-  const int on_bands =
-      contest::ConfirmedOnBands(table, Def(ExtraTableCol::kBands),
-                                [](std::string_view f) { return app::BandOfFrequencyOrNone(f); });
+bool ExtraTable::Admitted(std::size_t participant, const app::Report& report) {
+  const int on_bands = judging::ConfirmedOnBands(report, Def(ExtraTableCol::kBands));
   if (on_bands == 0) return false;
   std::string_view selection = Def(ExtraTableCol::kMembersTypeId);
   const std::string& call = session_.participants[participant];
@@ -170,9 +169,9 @@ void ExtraTable::Fill(core::Table& out,
   }
   for (std::size_t i = 0; i < session_.participants.size() && i < session_.reports.size(); ++i) {
     if (!session_.reports[i] || !FromSubgroups(i)) continue;
-    const core::Table& table = session_.reports[i]->table;
-    const double value = Value(table);
-    if (!Admitted(i, table)) continue;
+    const app::Report& report = *session_.reports[i];
+    const double value = Value(report);
+    if (!Admitted(i, report)) continue;
     const std::string& call = session_.participants[i];
     auto pct = percentages.find(call);
     out.AppendRow({"", call, core::FormatNumber(value),

@@ -70,8 +70,12 @@ struct SeenKeys {
 
 class MultiplierPass {
  public:
-  MultiplierPass(ScoringContext& ctx, core::Table& table, Pass pass)
-      : ctx_(ctx), table_(table), pass_(pass), setup_(ReadSetup(ctx.config())) {
+  MultiplierPass(ScoringContext& ctx, core::Table& table, const VerdictOf& verdict_of, Pass pass)
+      : ctx_(ctx),
+        table_(table),
+        verdict_of_(verdict_of),
+        pass_(pass),
+        setup_(ReadSetup(ctx.config())) {
     if (setup_.types.raport) raport_ = &ctx.RaportTable();
     if (setup_.types.call_table) call_table_ = &ctx.CallTable();
   }
@@ -100,7 +104,7 @@ class MultiplierPass {
   std::string_view Cell(std::size_t row, ReportCol col) const { return table_.Cell(row, col); }
 
   bool TakesPart(std::size_t row) {
-    return RowTakesPart(ctx_, CreditKind::kMultipliers, pass_, Cell(row, ReportCol::kMark),
+    return RowTakesPart(ctx_, CreditKind::kMultipliers, pass_, verdict_of_(row),
                         Cell(row, ReportCol::kCall));
   }
 
@@ -125,19 +129,20 @@ class MultiplierPass {
   }
 
   void CountRow(std::size_t row) {
-    const std::string_view mark = Cell(row, ReportCol::kMark);
+    const app::QsoVerdict verdict = verdict_of_(row);
     if (TakesPart(row)) {
+      // A row whose band or weight cannot be read is left out, silently.
       try {
         const std::int64_t share = Share(row);
         table_.SetCell(row, ReportCol::kMult, std::to_string(share));
         total_ += share;
-      } catch (const std::exception&) {
-        // A row whose band or weight cannot be read is left out, silently.
+      } catch (const app::BadFrequency&) {
+      } catch (const MultiplierCellError&) {
       }
     } else if (pass_ == Pass::kClaimed) {
       table_.SetCell(row, ReportCol::kMult, "0");
     }
-    if (!IsFilteredOut(mark)) Remember(row, mark);
+    if (!verdict.FilteredOut()) Remember(row, verdict.Confirmed());
   }
 
   std::int64_t Share(std::size_t row) {
@@ -187,7 +192,7 @@ class MultiplierPass {
   }
 
   // Adds a row the filter left in to the keys later rows are compared with.
-  void Remember(std::size_t row, std::string_view mark) {
+  void Remember(std::size_t row, bool confirmed) {
     int band = -1;
     if (setup_.by_band) {
       // A row whose band cannot be read is on no band: it never matches a later row.
@@ -204,8 +209,7 @@ class MultiplierPass {
     const Types& t = setup_.types;
     if (t.raport) {
       put(seen_.raport, exchange);
-      const bool groups = pass_ == Pass::kClaimed ||
-                          (pass_ == Pass::kConfirmed && mark.find('+') != std::string_view::npos);
+      const bool groups = pass_ == Pass::kClaimed || (pass_ == Pass::kConfirmed && confirmed);
       if (groups) {
         for (std::uint32_t pattern : raport_->Occurrences(exchange)) {
           put(seen_.raport_groups, std::to_string(pattern));
@@ -228,7 +232,7 @@ class MultiplierPass {
     try {
       app::BandOfFrequency(Cell(row, ReportCol::kBand));
       return false;
-    } catch (const std::exception&) {
+    } catch (const app::BadFrequency&) {
       return true;
     }
   }
@@ -239,7 +243,7 @@ class MultiplierPass {
     const Types& t = setup_.types;
     if (!t.raport && !t.exchange && !t.prefix) return 0;
     const std::string own(Cell(1, ReportCol::kSentExch));
-    const std::string_view own_mark = Cell(1, ReportCol::kMark);
+    const bool own_confirmed = verdict_of_(1).Confirmed();
     std::int64_t last_weight = 0;
     for (std::size_t row = 1; row < table_.RowCount(); ++row) {
       if (!TakesPart(row)) continue;
@@ -251,12 +255,14 @@ class MultiplierPass {
                               Cell(row, ReportCol::kMode));
           last_weight = w.weight;
           if (w.weight != 0 &&
-              (w.grouped ? SameMultiplierGroup(own, exchange, *raport_, pass_, own_mark)
+              (w.grouped ? SameMultiplierGroup(own, exchange, *raport_, pass_, own_confirmed)
                          : exchange == own)) {
             return 0;
           }
         }
-      } catch (const std::exception&) {
+      } catch (const app::BadFrequency&) {
+        continue;
+      } catch (const MultiplierCellError&) {
         continue;
       }
       if (t.exchange && exchange == own) return 0;
@@ -267,6 +273,7 @@ class MultiplierPass {
 
   ScoringContext& ctx_;
   core::Table& table_;
+  const VerdictOf& verdict_of_;
   Pass pass_;
   Setup setup_;
   const MultiplierTable* raport_ = nullptr;
@@ -277,9 +284,10 @@ class MultiplierPass {
 
 }  // namespace
 
-std::string CountMultipliers(ScoringContext& ctx, core::Table& table, Pass pass) {
+std::string CountMultipliers(ScoringContext& ctx, core::Table& table, const VerdictOf& verdict_of,
+                             Pass pass) {
   if (ctx.config().Bool(ConfKey::kContestMnovitely) || table.RowCount() < 2) return "0";
-  return MultiplierPass(ctx, table, pass).Run();
+  return MultiplierPass(ctx, table, verdict_of, pass).Run();
 }
 
 }  // namespace quillmar::scoring

@@ -23,18 +23,19 @@
 
 namespace quillmar::scoring {
 
-// Counts the multipliers of a table with the report table's columns (app::ReportCol):
-//   Pass::kClaimed ("Z"): the report table; every QSO whose mark neither contains
-//     "Снято фильтром" nor is "---"; every row of a counted segment gets column 14 ("0"
-//     for rows that do not take part);
-//   Pass::kConfirmed ("P"): the confirmed-QSO table; rows marked "+" or "++" whose
+// Counts the multipliers of a table with the report table's columns (app::ReportCol), the
+// verdict of each row given by `verdict_of`:
+//   Pass::kClaimed ("Z"): the report table; every QSO the subgroup's filter left in; every
+//     row of a counted segment gets column 14 ("0" for rows that do not take part);
+//   Pass::kConfirmed ("P"): the confirmed-QSO table; confirmed rows ("+", "++") whose
 //     correspondent passes IsCountedCorrespondent(kMultipliers, call, kConfirmed), plus
 //     the own multiplier (ContestMnovitelyMy) when neither band nor mode splits;
-//   Pass::kNoLog: the report table; rows with an empty mark whose correspondent is on a
+//   Pass::kNoLog: the report table; rows without a verdict whose correspondent is on a
 //     credit list.
 // Rows that do not take part keep column 14 in the last two passes. Returns the total as
 // an integer text; "0" without multipliers (ContestMnovitely on, or no data row), and then
 // nothing is written. A row whose band or table weight cannot be read is left out.
-std::string CountMultipliers(ScoringContext& ctx, core::Table& table, Pass pass);
+std::string CountMultipliers(ScoringContext& ctx, core::Table& table, const VerdictOf& verdict_of,
+                             Pass pass);
 
 }  // namespace quillmar::scoring

@@ -66,12 +66,12 @@ TableWeight MultiplierTableWeight(const MultiplierTable& table, std::string_view
 }
 
 bool SameMultiplierGroup(std::string_view earlier_key, std::string_view key,
-                         const MultiplierTable& table, Pass pass, std::string_view earlier_mark) {
+                         const MultiplierTable& table, Pass pass, bool earlier_confirmed) {
   switch (pass) {
     case Pass::kClaimed:
       return table.ShareGroup(earlier_key, key);
     case Pass::kConfirmed:
-      return earlier_mark.find('+') != std::string_view::npos && table.ShareGroup(earlier_key, key);
+      return earlier_confirmed && table.ShareGroup(earlier_key, key);
     case Pass::kNoLog:
       return false;
   }

@@ -77,8 +77,8 @@ class MultiplierTable {
 TableWeight MultiplierTableWeight(const MultiplierTable& table, std::string_view key, int band,
                                   std::string_view mode);
 // In the claimed pass, whether the two keys share a pattern; in the confirmed pass the same
-// when the earlier row's mark contains "+", else false; in the NoLog pass always false.
+// when the earlier row is confirmed, else false; in the NoLog pass always false.
 bool SameMultiplierGroup(std::string_view earlier_key, std::string_view key,
-                         const MultiplierTable& table, Pass pass, std::string_view earlier_mark);
+                         const MultiplierTable& table, Pass pass, bool earlier_confirmed);
 
 }  // namespace quillmar::scoring

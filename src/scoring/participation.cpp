@@ -149,8 +149,6 @@ void ApplyNoLogRule(app::Session& session, std::size_t subgroup_tables) {
   }
   const int call_col = app::ResultColumnIndex(session.result_columns, app::ResultColumn::kCall);
   const int pct_col = app::ResultColumnIndex(session.result_columns, app::ResultColumn::kPercent);
-  const std::string_view no_log =
-      session.settings.ubn_language == app::Language::kRussian ? "Нет отчета " : "NoLog ";
   // A participant listed in several subgroups is disqualified once: his first row moves to
   // the control subgroup, his other rows just leave their tables.
   std::unordered_set<std::string> disqualified;
@@ -175,15 +173,16 @@ void ApplyNoLogRule(app::Session& session, std::size_t subgroup_tables) {
         if (index < 0 || !session.reports[static_cast<std::size_t>(index)]) continue;
         const app::Report& report = *session.reports[static_cast<std::size_t>(index)];
         std::size_t excused = 0;
-        for (std::size_t u = 1; u < report.unconfirmed.RowCount(); ++u) {
-          std::string_view note = report.unconfirmed.Cell(u, app::UnconfirmedCol::kNote);
-          if (note.find(no_log) != std::string_view::npos ||
-              (!judging.rule_no_log_band_changes &&
-               note.find("JumpBand") != std::string_view::npos)) {
-            ++excused;
-          }
+        // A correspondent without a report, and (unless the rule counts them) band
+        // changes, are no errors of the participant.
+        for (const app::UnconfirmedRow& u : report.unconfirmed_rows) {
+          const bool no_log = u.note == app::NoteKind::kNoLog ||
+                              (u.note == app::NoteKind::kMark && u.verdict.ListenerNoLog());
+          const bool band_jump =
+              u.note == app::NoteKind::kMark && u.verdict.Is(app::Verdict::kBandJump);
+          if (no_log || (!judging.rule_no_log_band_changes && band_jump)) ++excused;
         }
-        const std::size_t claimed = judging::ClaimedRowCount(report.table);
+        const std::size_t claimed = judging::ClaimedRowCount(report);
         const double errors = static_cast<double>(report.unconfirmed.DataRowCount() - excused);
         const double share =
             claimed == 0 ? 0.0

@@ -120,7 +120,7 @@ void ApplySerialNumberRule(app::Session& session) {
     const std::string& call = session.participants[i];
     const core::Table& table = session.reports[i]->table;
     const SerialFindings f = FindSerialErrors(table, column, numbering, per_tour);
-    const std::size_t claimed = judging::ClaimedRowCount(table);
+    const std::size_t claimed = judging::ClaimedRowCount(*session.reports[i]);
     // An empty report repeats no exchange: it needs no line.
     if (mixed && claimed > 0 && f.twice == static_cast<long long>(claimed)) {
       session.journal.Line("Участник: " + call + " имеет более " + percent +

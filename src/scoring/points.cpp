@@ -52,6 +52,7 @@ class PointsPass {
       : ctx_(ctx),
         config_(ctx.config()),
         report_(*ctx.session().reports.at(index)),
+        index_(index),
         call_(index < ctx.session().participants.size() ? ctx.session().participants[index]
                                                         : report_.call),
         pass_(pass) {}
@@ -75,7 +76,7 @@ class PointsPass {
   std::size_t Rows() const { return table().RowCount(); }
 
   bool TakesPart(std::size_t row) {
-    return RowTakesPart(ctx_, CreditKind::kPoints, pass_, Cell(row, ReportCol::kMark),
+    return RowTakesPart(ctx_, CreditKind::kPoints, pass_, ctx_.Verdict(index_, row),
                         Cell(row, ReportCol::kCall));
   }
 
@@ -97,13 +98,16 @@ class PointsPass {
                                       core::MessageIcon::kError);
   }
 
-  // Runs `score` for every data row, each QSO's failure caught on its own.
+  // Runs `score` for every data row, each QSO's failure caught on its own: a cell the rule
+  // reads as a number that is none, a frequency outside any reading.
   template <typename F>
   void EachRow(bool additional, F score) {
     for (std::size_t row = 1; row < Rows(); ++row) {
       try {
         score(row);
-      } catch (const std::exception&) {
+      } catch (const NotANumber&) {
+        Fail(row, additional);
+      } catch (const app::BadFrequency&) {
         Fail(row, additional);
       }
     }
@@ -351,8 +355,9 @@ class PointsPass {
       const std::int64_t d = own == their ? 1 : km;
       const int band = BandOf(Cell(row, ReportCol::kBand));
       std::int64_t factor = 0;
-      if (category == "HOME") factor = band == 9 ? 2 : band == 10 ? 4 : 0;
-      if (category == "FIELD") factor = band == 9 ? 3 : band == 10 ? 6 : 0;
+      // Points per kilometre: 2 m and 70 cm only, twice as many from the field.
+      if (category == "HOME") factor = band == app::kBand2m ? 2 : band == app::kBand70cm ? 4 : 0;
+      if (category == "FIELD") factor = band == app::kBand2m ? 3 : band == app::kBand70cm ? 6 : 0;
       const std::int64_t p = factor * d;
       Add(row, p, std::to_string(p));
       Record(row, own, their, km, band);
@@ -362,6 +367,7 @@ class PointsPass {
   ScoringContext& ctx_;
   const contest::ContestConfig& config_;
   app::Report& report_;
+  std::size_t index_;
   std::string call_;
   Pass pass_;
   bool exchanges_ = false;
@@ -400,15 +406,16 @@ std::string CountedPoints(ScoringContext& ctx, std::size_t report_index, Pass pa
   return PointsPass(ctx, report_index, pass).Run();
 }
 
-bool RowTakesPart(ScoringContext& ctx, CreditKind kind, Pass pass, std::string_view mark,
+bool RowTakesPart(ScoringContext& ctx, CreditKind kind, Pass pass, app::QsoVerdict verdict,
                   std::string_view call) {
   switch (pass) {
     case Pass::kClaimed:
-      return !IsFilteredOut(mark);
+      return !verdict.FilteredOut();
     case Pass::kConfirmed:
-      return IsConfirmedMark(mark) && IsCountedCorrespondent(ctx, kind, call, Pass::kConfirmed);
+      return verdict.Confirmed() && IsCountedCorrespondent(ctx, kind, call, Pass::kConfirmed);
     case Pass::kNoLog:
-      return mark.empty() && IsCountedCorrespondent(ctx, kind, call, Pass::kNoLog);
+      return verdict.Is(app::Verdict::kNone) &&
+             IsCountedCorrespondent(ctx, kind, call, Pass::kNoLog);
   }
   return false;
 }

@@ -26,8 +26,8 @@ inline constexpr std::string_view kHardWiredContest = "R4F-PENZA-DAY";
 inline constexpr std::string_view kPointsErrorCaption = "Ошибка пересчета очков";
 
 // Total of the claimed pass over report `report_index` (participant-list order): every QSO
-// whose mark neither contains "Снято фильтром" nor is "---" (under the hard-wired contest
-// every QSO). The shortest decimal text of the total, "0" when nothing scores.
+// the subgroup's filter left in (under the hard-wired contest every QSO). The verdicts are
+// read through ctx.Verdict. The shortest decimal text of the total, "0" when nothing scores.
 std::string ClaimedPoints(ScoringContext& ctx, std::size_t report_index);
 
 // Total of a counted pass over the same report:
@@ -50,7 +50,7 @@ bool IsCountedCorrespondent(ScoringContext& ctx, CreditKind kind, std::string_vi
 // Whether a report row takes part in a pass: the claimed pass counts every row the filter
 // left, the confirmed pass the confirmed rows with a counted correspondent, the NoLog pass
 // the unmarked rows whose correspondent sent no report.
-bool RowTakesPart(ScoringContext& ctx, CreditKind kind, Pass pass, std::string_view mark,
+bool RowTakesPart(ScoringContext& ctx, CreditKind kind, Pass pass, app::QsoVerdict verdict,
                   std::string_view call);
 
 // Rule 6, the country table SGOchki: CalStrOchki when the correspondent's call contains

@@ -143,20 +143,20 @@ void ResultBuilder::CreateTables() {
 void ResultBuilder::Score(std::size_t i, std::size_t s) {
   app::Report& report = *session_.reports[i];
   const std::string& call = session_.participants[i];
-  FilterMarks marks;
-  std::size_t removed = 0;
-  if (subgroup_filters_[s]) {
-    removed = marks.Apply(report, *subgroup_filters_[s]);
-    if (removed > 0) ctx_.MarksChanged(i);
-  }
+  // The passes read the participant's verdicts through the subgroup's filter.
+  RowFilter filter;
+  if (subgroup_filters_[s]) filter = FilterRows(report, *subgroup_filters_[s]);
+  const std::size_t removed = filter.count;
+  ctx_.SetRowFilter(i, &filter);
 
   core::Table& table = session_.results[s - 1].table;
   const std::size_t row = table.AppendRow();
   Set(table, row, ResultColumn::kCall, call);
-  const std::size_t claimed = judging::ClaimedRowCount(report.table);
-  std::size_t confirmed = 0;
+  std::size_t claimed = 0, confirmed = 0;
   for (std::size_t r = 1; r < report.table.RowCount(); ++r) {
-    if (judging::IsConfirmedMark(judging::MarkOf(report.table, r))) ++confirmed;
+    const app::QsoVerdict verdict = ctx_.Verdict(i, r);
+    if (!verdict.FilteredOut()) ++claimed;
+    if (verdict.Confirmed()) ++confirmed;
   }
   Set(table, row, ResultColumn::kClaimedQso, std::to_string(claimed));
   Set(table, row, ResultColumn::kConfirmedQso, std::to_string(confirmed));
@@ -185,8 +185,9 @@ void ResultBuilder::Score(std::size_t i, std::size_t s) {
     Set(table, row, ResultColumn::kRegion, ctx_.Area(AreaMode::kRegionElseCountry, call));
   }
 
-  if (!session_.settings.filter_messages && removed > 0) {
-    marks.Restore(report);
+  ctx_.SetRowFilter(i, nullptr);
+  if (session_.settings.filter_messages && removed > 0) {
+    KeepFilterMarks(report, filter, judging::MarkLanguage(session_));
     ctx_.MarksChanged(i);
   }
   if (removed > 0) {
@@ -207,10 +208,11 @@ std::string ResultBuilder::Points(std::size_t i, bool listener, core::Table& tab
   const bool needed = Shown(ResultColumn::kConfirmedPoints) || Shown(ResultColumn::kResult);
   if (listener) {
     if (Shown(ResultColumn::kClaimedPoints)) {
-      Set(table, row, ResultColumn::kClaimedPoints, SwlPoints(session_, i, Pass::kClaimed));
+      Set(table, row, ResultColumn::kClaimedPoints,
+          SwlPoints(session_, i, Pass::kClaimed, ctx_.VerdictsOf(i)));
     }
     if (!needed) return {};
-    std::string confirmed = SwlPoints(session_, i, Pass::kConfirmed);
+    std::string confirmed = SwlPoints(session_, i, Pass::kConfirmed, ctx_.VerdictsOf(i));
     Set(table, row, ResultColumn::kConfirmedPoints, confirmed);
     return confirmed;
   }
@@ -239,23 +241,30 @@ void ResultBuilder::Multipliers(std::size_t i, core::Table& table, std::size_t r
   app::Report& report = *session_.reports[i];
   const std::string& call = session_.participants[i];
   if (Shown(ResultColumn::kConfirmedMult)) {
-    // The confirmed-QSO table: the confirmed rows of the report, below an empty heading.
+    // The confirmed-QSO table: the confirmed rows of the report, below an empty heading,
+    // with their verdicts.
     core::Table confirmed(1, report.table.ColCount());
+    std::vector<app::QsoVerdict> verdicts(1);
     for (std::size_t r = 1; r < report.table.RowCount(); ++r) {
-      if (judging::IsConfirmedMark(judging::MarkOf(report.table, r))) {
-        confirmed.CopyRowFrom(confirmed.AppendRow(), report.table, r);
-      }
+      const app::QsoVerdict verdict = ctx_.Verdict(i, r);
+      if (!verdict.Confirmed()) continue;
+      confirmed.CopyRowFrom(confirmed.AppendRow(), report.table, r);
+      verdicts.push_back(verdict);
     }
+    const VerdictOf confirmed_verdicts = [&verdicts](std::size_t r) {
+      return r < verdicts.size() ? verdicts[r] : app::QsoVerdict{};
+    };
     Set(table, row, ResultColumn::kConfirmedMult,
-        CountMultipliers(ctx_, confirmed, Pass::kConfirmed));
+        CountMultipliers(ctx_, confirmed, confirmed_verdicts, Pass::kConfirmed));
   }
   if (Shown(ResultColumn::kClaimedMult)) {
     Set(table, row, ResultColumn::kClaimedMult,
-        CountMultipliers(ctx_, report.table, Pass::kClaimed));
+        CountMultipliers(ctx_, report.table, ctx_.VerdictsOf(i), Pass::kClaimed));
   }
   const contest::JudgingSettings& judging = ctx_.judging();
   if (!judging.no_report_mults || !Shown(ResultColumn::kConfirmedMult)) return;
-  auto no_log = core::ParseInt(CountMultipliers(ctx_, report.table, Pass::kNoLog));
+  auto no_log =
+      core::ParseInt(CountMultipliers(ctx_, report.table, ctx_.VerdictsOf(i), Pass::kNoLog));
   auto mults = core::ParseInt(Get(table, row, ResultColumn::kConfirmedMult));
   if (!no_log || !mults) {
     session_.journal.Line(call + " Множители за неприсланные отчеты: - ОШИБКА!");

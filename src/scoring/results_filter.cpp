@@ -30,30 +30,27 @@ std::optional<SubgroupFilter> SubgroupFilterOf(const app::Session& session, std:
   return filter;
 }
 
-std::size_t FilterMarks::Apply(app::Report& report, const SubgroupFilter& filter) {
-  saved_.clear();
+RowFilter FilterRows(const app::Report& report, const SubgroupFilter& filter) {
+  RowFilter out;
+  out.folder = filter.folder;
   const core::Table& table = report.table;
+  out.removed.assign(table.RowCount(), false);
   for (std::size_t r = 1; r < table.RowCount(); ++r) {
     const int band = app::BandOfFrequencyOrNone(table.Cell(r, app::ReportCol::kBand));
     const bool passes = judging::BandPasses(filter.bands, band) &&
                         judging::ModePasses(filter.modes, table.Cell(r, app::ReportCol::kMode));
     if (passes) continue;
-    std::string mark(judging::MarkOf(table, r));
-    saved_.push_back({r, mark, std::string(report.mirror.Cell(r, app::ReportCol::kMark))});
-    std::string_view to = judging::IsConfirmedMark(mark) ? kFilteredMark
-                          : filter.folder                ? kFolderFilteredMark
-                                                         : kFilteredClaimedMark;
-    judging::SetMark(report, r, to);
+    out.removed[r] = true;
+    ++out.count;
   }
-  return saved_.size();
+  return out;
 }
 
-void FilterMarks::Restore(app::Report& report) {
-  for (const Saved& s : saved_) {
-    report.table.SetCell(s.row, app::ReportCol::kMark, s.table_mark);
-    report.mirror.SetCell(s.row, app::ReportCol::kMark, s.mirror_mark);
+void KeepFilterMarks(app::Report& report, const RowFilter& filter, judging::Language language) {
+  for (std::size_t r = 1; r < report.table.RowCount(); ++r) {
+    if (!filter.Removes(r)) continue;
+    judging::SetVerdict(report, r, filter.Apply(r, report.VerdictAt(r)), language);
   }
-  saved_.clear();
 }
 
 }  // namespace quillmar::scoring

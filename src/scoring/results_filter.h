@@ -1,23 +1,19 @@
 #pragma once
 // The subgroup filter applied while the result tables are built: the QSOs of a report that
-// lie outside the subgroup's bands or modes are marked so that they count neither as
-// claimed nor as confirmed in that subgroup, and the marks are taken back once the
-// participant's row is complete (unless the judge wants them kept, Message_Filtr).
+// lie outside the subgroup's bands or modes count neither as claimed nor as confirmed in
+// that subgroup. The passes read them through a RowFilter; the marks stay as they are
+// unless the judge wants them kept (Message_Filtr).
 
 #include <cstddef>
 #include <optional>
 #include <string>
-#include <vector>
 
 #include "app/report.h"
 #include "app/session.h"
+#include "judging/descriptions.h"
 #include "scoring/scoring_context.h"
 
 namespace quillmar::scoring {
-
-// Beside kFilteredMark ("Снято фильтром") and kFilteredClaimedMark ("---") of the scoring
-// context: what an unconfirmed QSO outside the filter gets with one sub-folder per subgroup.
-inline constexpr std::string_view kFolderFilteredMark = "- Снято фильтром";
 
 // The filter texts of a subgroup ("1"/"0" per band item and per mode item) and the mark an
 // unconfirmed QSO outside the filter gets.
@@ -32,23 +28,11 @@ struct SubgroupFilter {
 // marked (both texts empty, or no FILTR.ini).
 std::optional<SubgroupFilter> SubgroupFilterOf(const app::Session& session, std::size_t row);
 
-// The marks one participant's scoring in one subgroup set, and what they replaced.
-class FilterMarks {
- public:
-  // Marks every QSO that fails the band test or else the mode test: a confirmed one
-  // "Снято фильтром", any other "---" (sub-folders: "- Снято фильтром"), in the report
-  // table and the mirror table. Returns how many QSOs were marked.
-  std::size_t Apply(app::Report& report, const SubgroupFilter& filter);
-  // Puts back the marks Apply replaced, in both tables.
-  void Restore(app::Report& report);
+// The rows of a report that fail the subgroup filter's band test or else its mode test.
+RowFilter FilterRows(const app::Report& report, const SubgroupFilter& filter);
 
- private:
-  struct Saved {
-    std::size_t row;
-    std::string table_mark;
-    std::string mirror_mark;
-  };
-  std::vector<Saved> saved_;
-};
+// Keeps what a filter took out in the report's marks (Message_Filtr): each row taken out
+// gets the verdict it was scored with, in the report table and the mirror table.
+void KeepFilterMarks(app::Report& report, const RowFilter& filter, judging::Language language);
 
 }  // namespace quillmar::scoring

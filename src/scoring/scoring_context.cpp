@@ -110,21 +110,40 @@ std::optional<int> ScoringContext::ConfirmedCorrespondents(std::string_view call
     return std::nullopt;
   }
   const auto key = static_cast<std::size_t>(index);
-  if (auto it = confirmed_counts_.find(key); it != confirmed_counts_.end()) return it->second;
+  // The participant being scored counts through his filter, for as long as it is set.
+  const bool filtered = row_filter_ && filtered_report_ == key && row_filter_->count > 0;
+  if (!filtered) {
+    if (auto it = confirmed_counts_.find(key); it != confirmed_counts_.end()) return it->second;
+  }
   const core::Table& table = session_->reports[key]->table;
   std::unordered_set<std::string_view> calls;
   for (std::size_t row = 1; row < table.RowCount(); ++row) {
-    if (IsConfirmedMark(table.Cell(row, app::ReportCol::kMark))) {
-      calls.insert(table.Cell(row, app::ReportCol::kCall));
-    }
+    if (Verdict(key, row).Confirmed()) calls.insert(table.Cell(row, app::ReportCol::kCall));
   }
   const int count = static_cast<int>(calls.size());
-  confirmed_counts_.emplace(key, count);
+  if (!filtered) confirmed_counts_.emplace(key, count);
   return count;
 }
 
 void ScoringContext::MarksChanged(std::size_t report_index) {
   confirmed_counts_.erase(report_index);
+}
+
+app::QsoVerdict ScoringContext::Verdict(std::size_t report_index, std::size_t row) const {
+  const app::QsoVerdict own = session_->reports[report_index]->VerdictAt(row);
+  if (row_filter_ && filtered_report_ == report_index) return row_filter_->Apply(row, own);
+  return own;
+}
+
+void ScoringContext::SetRowFilter(std::size_t report_index, const RowFilter* filter) {
+  filtered_report_ = report_index;
+  row_filter_ = filter;
+}
+
+app::QsoVerdict RowFilter::Apply(std::size_t row, app::QsoVerdict verdict) const {
+  if (!Removes(row)) return verdict;
+  if (verdict.Confirmed()) return {app::Verdict::kFiltered};
+  return {folder ? app::Verdict::kFilteredFolder : app::Verdict::kFilteredClaimed};
 }
 
 const CallFacts& ScoringContext::Facts(std::string_view call) {

@@ -12,8 +12,9 @@
 //
 // The context caches what depends on a call sign alone (parser hits, call-list points,
 // areas) and the confirmed-correspondent count of each participant's report. That count
-// reads column 12 of the report tables: whoever changes marks there in the middle of a
-// build (the subgroup filter marking and its restoring) calls MarksChanged afterwards.
+// reads the verdicts of the report tables: whoever changes verdicts in the middle of a
+// build (the filter marks a judge keeps) calls MarksChanged afterwards. The verdicts the
+// passes read go through Verdict, which sees the row filter of the participant being scored.
 
 #include <cstddef>
 #include <cstdint>
@@ -95,14 +96,22 @@ struct CallFacts {
   std::string adif;    // Adif
 };
 
-// Marks as the passes read them.
-inline constexpr std::string_view kFilteredMark = "Снято фильтром";
-inline constexpr std::string_view kFilteredClaimedMark = "---";
-// A QSO the subgroup filter took out: it is neither claimed nor compared with.
-inline bool IsFilteredOut(std::string_view mark) {
-  return mark == kFilteredClaimedMark || mark.find(kFilteredMark) != std::string_view::npos;
-}
-inline bool IsConfirmedMark(std::string_view mark) { return mark == "+" || mark == "++"; }
+// The rows of a report a subgroup's filter takes out while the participant is scored in
+// that subgroup: they count neither as claimed nor as confirmed there, and are not compared
+// with.
+struct RowFilter {
+  std::vector<bool> removed;  // by report-table row
+  bool folder = false;        // the filter of a sub-folder (FILTR.ini)
+  std::size_t count = 0;      // rows taken out
+
+  bool Removes(std::size_t row) const { return row < removed.size() && removed[row]; }
+  // The verdict a row reads as: a row taken out reads "Снято фильтром" when it was
+  // confirmed, else "---" ("- Снято фильтром" for a sub-folder's filter).
+  app::QsoVerdict Apply(std::size_t row, app::QsoVerdict verdict) const;
+};
+
+// Which verdict a pass reads for each row of the table it counts.
+using VerdictOf = std::function<app::QsoVerdict(std::size_t row)>;
 
 class MultiplierTable;  // multipliers_table.h
 
@@ -146,6 +155,16 @@ class ScoringContext {
   // Forgets the cached count of one report after its marks changed.
   void MarksChanged(std::size_t report_index);
 
+  // --- the verdicts the passes read -----------------------------------------------------
+  // A report-table row's verdict as the passes read it: through the row filter of the
+  // participant being scored, when the report is his.
+  app::QsoVerdict Verdict(std::size_t report_index, std::size_t row) const;
+  VerdictOf VerdictsOf(std::size_t report_index) const {
+    return [this, report_index](std::size_t row) { return Verdict(report_index, row); };
+  }
+  // The filter of the participant being scored (nullptr: none); it must outlive its use.
+  void SetRowFilter(std::size_t report_index, const RowFilter* filter);
+
   // --- per-call look-ups, cached ----------------------------------------------------------
   // The values of the last hit of ParseCall(call).
   const CallFacts& Facts(std::string_view call);
@@ -176,6 +195,8 @@ class ScoringContext {
   std::unordered_set<std::string> nolog_multipliers_;
   std::unordered_map<std::string, int> participant_index_;
   std::unordered_map<std::size_t, int> confirmed_counts_;
+  std::size_t filtered_report_ = 0;
+  const RowFilter* row_filter_ = nullptr;
 
   std::unordered_map<std::string, CallFacts> facts_;
   std::function<std::string(AreaMode, std::string_view)> area_lookup_;

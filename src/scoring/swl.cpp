@@ -17,9 +17,8 @@ namespace quillmar::scoring {
 namespace {
 
 using app::ReportCol;
+using app::Verdict;
 using judging::ExchangeRules;
-
-constexpr std::string_view kNotConfirmed = "QSO is not cfm";
 
 // The rows of a report by date, each date's rows ordered by minute: the rows a heard QSO can
 // agree with in time are found without visiting the whole report. A row whose band or time
@@ -69,6 +68,7 @@ class SwlCheck {
         period_(*session.contest, 1),
         index_(session.participants),
         filters_(session),
+        language_(judging::MarkLanguage(session)),
         days_(session.reports.size()) {}
 
   void Run();
@@ -82,9 +82,8 @@ class SwlCheck {
     if (!days_[report]) days_[report].emplace(session_.reports[report]->table);
     return *days_[report];
   }
-  std::string NoLog(std::string_view call) const {
-    return (session_.settings.ubn_language == app::Language::kRussian ? "Нет отчета " : "NoLog ") +
-           std::string(call);
+  void Set(app::Report& listener, std::size_t q, app::Verdict kind) {
+    judging::SetVerdict(listener, q, kind, language_);
   }
   bool SerialsMatch(std::string_view a, std::string_view b) const {
     return !rules_.compare_serial || judging::SerialsAgree(a, b);
@@ -100,6 +99,7 @@ class SwlCheck {
   judging::ContestPeriod period_;
   judging::ParticipantIndex index_;
   judging::ParticipantFilters filters_;
+  judging::Language language_;
   std::vector<std::optional<DayIndex>> days_;
 };
 
@@ -138,17 +138,16 @@ void SwlCheck::CheckReport(std::size_t i) {
       const int ib = index_.Find(b);
       const bool has_a = ia >= 0 && session_.reports[static_cast<std::size_t>(ia)];
       const bool has_b = ib >= 0 && session_.reports[static_cast<std::size_t>(ib)];
-      if (!has_a) judging::SetMark(listener, q, NoLog(a));
-      if (!has_b) judging::SetMark(listener, q, NoLog(b));
+      if (!has_a) Set(listener, q, Verdict::kListenerNoLogA);
+      if (!has_b) Set(listener, q, Verdict::kListenerNoLogB);
       if (has_a && has_b) {
         const auto ra = static_cast<std::size_t>(ia);
         const auto rb = static_cast<std::size_t>(ib);
         CheckRow(call, listener, q, *session_.reports[ra], ra, *session_.reports[rb], rb);
       }
-    } catch (const std::exception& e) {
-      const bool conversion = dynamic_cast<const judging::ConversionError*>(&e) != nullptr;
+    } catch (const judging::ConversionError& e) {
       session_.Warn("ERROR: отчет " + call + ", QSO: " + std::to_string(q) + " - " + a + "/" + b);
-      session_.Warn("[" + std::string(conversion ? judging::ConversionError::kKind : "Exception") +
+      session_.Warn("[" + std::string(judging::ConversionError::kKind) +
                     " ошибка с сообщением : " + e.what() + "]");
       session_.Warn("");
     }
@@ -202,7 +201,7 @@ void SwlCheck::CheckRow(const std::string& listener_call, app::Report& listener,
     const bool b_left_empty = (!serial || l.Cell(q, ReportCol::kRcvdNr).empty()) &&
                               (!second || l.Cell(q, ReportCol::kRcvdExch).empty());
     for (std::size_t r : a_rows) {
-      if (!judging::MarkOf(l, q).empty() || call_a == call_b) break;
+      if (!listener.VerdictAt(q).Is(Verdict::kNone) || call_a == call_b) break;
       const bool a_sent = (!serial || SerialsMatch(l.Cell(q, ReportCol::kSentNr),
                                                    at.Cell(r, ReportCol::kSentNr))) &&
                           (!second || AdditionalMatch(l.Cell(q, ReportCol::kSentExch),
@@ -215,16 +214,16 @@ void SwlCheck::CheckRow(const std::string& listener_call, app::Report& listener,
       const bool b_sent = (!serial || SerialsMatch(l.Cell(q, ReportCol::kRcvdNr),
                                                    at.Cell(r, ReportCol::kRcvdNr))) &&
                           (!second || b_sent_dn);
-      if (a_report.mirror.Cell(r, ReportCol::kMark) == judging::kMarkBoth &&
+      if (a_report.MirrorVerdictAt(r).Is(Verdict::kConfirmedBoth) &&
           at.Cell(r, ReportCol::kOwnCall) == call_a && at.Cell(r, ReportCol::kCall) == call_b) {
         if (a_sent && b_sent) {
-          judging::SetMark(listener, q, judging::kMarkBoth);
+          Set(listener, q, Verdict::kConfirmedBoth);
         } else if (a_sent && b_left_empty) {
-          judging::SetMark(listener, q, judging::kMarkOne);
+          Set(listener, q, Verdict::kConfirmedOne);
         } else if (a_sent) {
           k_flag = true;
         }
-        if (!judging::MarkOf(l, q).empty()) break;
+        if (!listener.VerdictAt(q).Is(Verdict::kNone)) break;
       }
       for (std::size_t s : b_rows) {
         const bool b_from_b = (!serial || SerialsMatch(l.Cell(q, ReportCol::kRcvdNr),
@@ -232,7 +231,7 @@ void SwlCheck::CheckRow(const std::string& listener_call, app::Report& listener,
                               (!second || AdditionalMatch(l.Cell(q, ReportCol::kRcvdExch),
                                                           bt.Cell(s, ReportCol::kSentExch)));
         if (a_sent) {
-          judging::SetMark(listener, q, b_from_b ? judging::kMarkBoth : judging::kMarkOne);
+          Set(listener, q, b_from_b ? Verdict::kConfirmedBoth : Verdict::kConfirmedOne);
           break;
         }
         if (b_from_b) l_flag = true;
@@ -240,24 +239,24 @@ void SwlCheck::CheckRow(const std::string& listener_call, app::Report& listener,
     }
 
     if (outside) {
-      if (judging::MarkOf(l, q).find('+') != std::string_view::npos) {
+      if (listener.VerdictAt(q).Confirmed()) {
         // The note goes to the row of A the heard QSO was compared with (A's first row).
-        a_report.mirror.SetCell(1, ReportCol::kMark, judging::kPartnerOutsideNote);
+        judging::SetMirrorVerdict(a_report, 1, {Verdict::kPartnerOutside}, language_);
         session_.journal.Line("- Участник: " + listener_call + ": №" + std::to_string(q) + " " +
-                              std::string(judging::kOutsideNote) + ";");
+                              judging::MarkText({Verdict::kOutside}, language_, l, q) + ";");
       }
-      judging::SetMark(listener, q, judging::kOutsideNote);
+      Set(listener, q, Verdict::kOutside);
       return;
     }
   }
 
-  if (!judging::MarkOf(l, q).empty()) return;
+  if (!listener.VerdictAt(q).Is(Verdict::kNone)) return;
   if (!k_flag && l_flag) {
-    judging::SetMark(listener, q, std::string(call_a) + " is not cfm");
+    Set(listener, q, Verdict::kListenerUnconfirmedA);
   } else if (k_flag && !l_flag) {
-    judging::SetMark(listener, q, std::string(call_b) + " is not cfm");
+    Set(listener, q, Verdict::kListenerUnconfirmedB);
   } else if (!k_flag && !l_flag) {
-    judging::SetMark(listener, q, kNotConfirmed);
+    Set(listener, q, Verdict::kListenerUnconfirmed);
   }
 }
 
@@ -269,6 +268,14 @@ void CheckSwlReports(app::Session& session) {
 }
 
 std::string SwlPoints(app::Session& session, std::size_t report_index, Pass pass) {
+  if (report_index >= session.reports.size() || !session.reports[report_index]) return "0";
+  const app::Report& report = *session.reports[report_index];
+  return SwlPoints(session, report_index, pass,
+                   [&report](std::size_t row) { return report.VerdictAt(row); });
+}
+
+std::string SwlPoints(app::Session& session, std::size_t report_index, Pass pass,
+                      const VerdictOf& verdict_of) {
   if (!session.HasContest() || report_index >= session.reports.size() ||
       !session.reports[report_index]) {
     return "0";
@@ -279,12 +286,12 @@ std::string SwlPoints(app::Session& session, std::size_t report_index, Pass pass
   core::Table& table = session.reports[report_index]->table;
   long long total = 0;
   for (std::size_t r = 1; r < table.RowCount(); ++r) {
-    std::string_view mark = judging::MarkOf(table, r);
+    const app::QsoVerdict verdict = verdict_of(r);
     long long value = 0;
     if (pass == Pass::kConfirmed) {
-      if (mark == judging::kMarkBoth) {
+      if (verdict.Is(Verdict::kConfirmedBoth)) {
         value = judging.swl_points_two_way;
-      } else if (mark == judging::kMarkOne) {
+      } else if (verdict.Is(Verdict::kConfirmedOne)) {
         value = judging.swl_points_one_way;
       } else {
         continue;
@@ -300,8 +307,7 @@ std::string SwlPoints(app::Session& session, std::size_t report_index, Pass pass
                           (!second || !table.Cell(r, ReportCol::kRcvdExch).empty());
     value =
         copied_b ? judging.swl_points_two_way : (serial || second ? judging.swl_points_one_way : 0);
-    if (!judging::IsConfirmedMark(mark))
-      table.SetCell(r, ReportCol::kPoints, std::to_string(value));
+    if (!verdict.Confirmed()) table.SetCell(r, ReportCol::kPoints, std::to_string(value));
     total += value;
   }
   return std::to_string(total);

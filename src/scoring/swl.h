@@ -26,5 +26,8 @@ void FindSwlRepeats(app::Session& session, judging::RepeatTiming timing);
 // column 13; Pass::kConfirmed ("P") gives "++" rows Ochi_N2 and "+" rows Ochi_N1 in column
 // 13. Returns the total as an integer text.
 std::string SwlPoints(app::Session& session, std::size_t report_index, Pass pass);
+// The same with the verdicts read through `verdict_of` (a subgroup's row filter).
+std::string SwlPoints(app::Session& session, std::size_t report_index, Pass pass,
+                      const VerdictOf& verdict_of);
 
 }  // namespace quillmar::scoring

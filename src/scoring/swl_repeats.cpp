@@ -26,13 +26,18 @@ bool Contains(std::string_view text, std::string_view part) {
 
 // What the check remembers of each heard call of an examined row, cut to the lengths the
 // program always kept.
+constexpr std::size_t kModeLength = 2;
+constexpr std::size_t kTourLength = 5;
+constexpr std::size_t kCallLength = 13;
+constexpr std::size_t kDateLength = 10;
+
 struct HeardCall {
   int band = -1;
-  std::string mode;  // 2 characters, upper case
-  std::string tour;  // up to 5 characters
-  std::string call;  // up to 13 characters
+  std::string mode;  // kModeLength characters, upper case
+  std::string tour;  // up to kTourLength characters
+  std::string call;  // up to kCallLength characters
   int minute = -1;
-  std::string date;  // up to 10 characters
+  std::string date;  // up to kDateLength characters
 };
 
 class SwlRepeats {
@@ -42,15 +47,15 @@ class SwlRepeats {
         timing_(timing),
         rules_(judging::RepeatSwitches::Of(session.contest->config)) {
     quota_ = session.contest->judging.swl_quota;
-    head_ = session.settings.ubn_language == app::Language::kRussian ? "Повтор [" : "Duplicate [";
+    language_ = judging::MarkLanguage(session);
   }
 
   void Report(std::size_t i);
 
  private:
   std::string Key(std::string_view call, std::string_view tour) const {
-    std::string key = core::CharLeft(call, 13);
-    if (rules_.in_tour) key += '\n' + core::CharLeft(tour, 5);
+    std::string key = core::CharLeft(call, kCallLength);
+    if (rules_.in_tour) key += '\n' + core::CharLeft(tour, kTourLength);
     return key;
   }
   bool SameMode(const HeardCall& earlier, const std::string& mode) const {
@@ -66,7 +71,7 @@ class SwlRepeats {
   judging::RepeatTiming timing_;
   judging::RepeatSwitches rules_;
   int quota_;
-  std::string head_;
+  judging::Language language_;
   std::unordered_map<std::string, std::vector<HeardCall>> records_;
   std::size_t record_count_ = 0;
 };
@@ -101,8 +106,7 @@ void SwlRepeats::Report(std::size_t i) {
   records_.clear();
   record_count_ = 0;
   for (std::size_t r = 1; r < t.RowCount(); ++r) {
-    if (timing_ == judging::RepeatTiming::kAfterJudging &&
-        !judging::IsConfirmedMark(judging::MarkOf(t, r))) {
+    if (timing_ == judging::RepeatTiming::kAfterJudging && !report.VerdictAt(r).Confirmed()) {
       continue;
     }
     const std::string a = t.CellText(r, ReportCol::kOwnCall);
@@ -110,10 +114,10 @@ void SwlRepeats::Report(std::size_t i) {
     const std::string tour = t.CellText(r, ReportCol::kTour);
     HeardCall now;
     now.band = app::BandOfFrequencyOrNone(t.Cell(r, ReportCol::kBand));
-    now.mode = core::ToUpper(core::CharLeft(t.Cell(r, ReportCol::kMode), 2));
-    now.tour = core::CharLeft(tour, 5);
+    now.mode = core::ToUpper(core::CharLeft(t.Cell(r, ReportCol::kMode), kModeLength));
+    now.tour = core::CharLeft(tour, kTourLength);
     now.minute = judging::MinuteOfDayOrNone(t.Cell(r, ReportCol::kTime)).value_or(-1);
-    now.date = core::CharLeft(t.Cell(r, ReportCol::kDate), 10);
+    now.date = core::CharLeft(t.Cell(r, ReportCol::kDate), kDateLength);
     const std::string key_a = Key(a, tour);
     const std::string key_b = Key(b, tour);
 
@@ -121,7 +125,7 @@ void SwlRepeats::Report(std::size_t i) {
       const int ra = Classify(key_a, now);
       const int rb = Classify(key_b, now);
       if ((ra == 1 && rb == 1) || ra == 2 || rb == 2) {
-        judging::SetMark(report, r, head_ + a + "/" + b + "]");
+        judging::SetVerdict(report, r, app::Verdict::kListenerRepeat, language_);
       }
     }
     if (rules_.consecutive && r > 1) {
@@ -129,12 +133,12 @@ void SwlRepeats::Report(std::size_t i) {
       std::string_view prev_b = t.Cell(r - 1, ReportCol::kCall);
       const bool same_tour = !rules_.in_tour || t.Cell(r - 1, ReportCol::kTour) == tour;
       if (same_tour && (b == prev_b || a == prev_a || a == prev_b)) {
-        judging::SetMark(report, r, head_ + "]");
+        judging::SetVerdict(report, r, app::Verdict::kListenerRepeatNext, language_);
       }
     }
-    now.call = core::CharLeft(a, 13);
+    now.call = core::CharLeft(a, kCallLength);
     records_[key_a].push_back(now);
-    now.call = core::CharLeft(b, 13);
+    now.call = core::CharLeft(b, kCallLength);
     records_[key_b].push_back(now);
     record_count_ += 2;
   }

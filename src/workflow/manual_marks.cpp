@@ -24,15 +24,10 @@ namespace quillmar::app {
 // arrangement) and the lines of "Дополнительная информация" are made by every build; kept
 // here as they were before it, they are made once per build and never pile up.
 struct ScoringBaseline {
-  // Column 12 of one report table, packed: the largest contests have millions of rows and
-  // most marks are a character or two.
+  // The verdicts of one report table, and of its mirror table where that differs.
   struct Marks {
-    std::string text;
-    std::vector<std::uint32_t> ends;  // ends[r]: end of row r's mark in text (row 0: 0)
-    std::vector<std::pair<std::size_t, std::string>> mirror;  // rows where the mirror differs
-    std::string_view Mark(std::size_t row) const {
-      return std::string_view(text).substr(ends[row - 1], ends[row] - ends[row - 1]);
-    }
+    std::vector<QsoVerdict> table;  // by row (row 0 unused)
+    std::vector<std::pair<std::size_t, QsoVerdict>> mirror;
   };
   std::vector<Marks> marks;  // per report
   std::vector<std::string> report_subfolders;
@@ -56,6 +51,17 @@ using app::ReportCol;
 // How a mark is written in a marks file: "-" stands for no mark, so that every line has
 // three words.
 std::string MarkToken(std::string_view mark) { return mark.empty() ? "-" : std::string(mark); }
+
+constexpr std::string_view kMarkBoth = "++";
+constexpr std::string_view kMarkOne = "+";
+
+// The verdict a judge's mark sets: "++", "+" or none; nullopt for any other text.
+std::optional<app::QsoVerdict> ManualVerdict(std::string_view mark) {
+  if (mark.empty()) return app::QsoVerdict{};
+  if (mark == kMarkOne) return app::QsoVerdict{app::Verdict::kConfirmedOne};
+  if (mark == kMarkBoth) return app::QsoVerdict{app::Verdict::kConfirmedBoth};
+  return std::nullopt;
+}
 
 std::string NowUtc() {
   std::time_t now = std::chrono::system_clock::to_time_t(std::chrono::system_clock::now());
@@ -146,13 +152,11 @@ std::string SafeName(std::string_view text) {
 app::ScoringBaseline::Marks PackMarks(const app::Report& report) {
   app::ScoringBaseline::Marks m;
   const std::size_t rows = report.table.RowCount();
-  m.ends.assign(std::max<std::size_t>(rows, 1), 0);
+  m.table.assign(std::max<std::size_t>(rows, 1), app::QsoVerdict{});
   for (std::size_t r = 1; r < rows; ++r) {
-    std::string_view mark = judging::MarkOf(report.table, r);
-    m.text += mark;
-    m.ends[r] = static_cast<std::uint32_t>(m.text.size());
-    std::string_view mirror = report.mirror.Cell(r, ReportCol::kMark);
-    if (mirror != mark) m.mirror.emplace_back(r, std::string(mirror));
+    m.table[r] = report.VerdictAt(r);
+    const app::QsoVerdict mirror = report.MirrorVerdictAt(r);
+    if (mirror != m.table[r]) m.mirror.emplace_back(r, mirror);
   }
   return m;
 }
@@ -183,21 +187,22 @@ void MoveReportsBack(app::Session& session, const std::vector<app::ReportSource>
 
 void RestoreBaseline(app::Session& session) {
   const app::ScoringBaseline& b = *session.scoring_baseline;
+  const judging::Language language = judging::MarkLanguage(session);
   for (std::size_t i = 0; i < session.reports.size() && i < b.marks.size(); ++i) {
     if (!session.reports[i]) continue;
     app::Report& report = *session.reports[i];
     const app::ScoringBaseline::Marks& m = b.marks[i];
-    const std::size_t rows = std::min(report.table.RowCount(), m.ends.size());
+    const std::size_t rows = std::min(report.table.RowCount(), m.table.size());
     // Only what differs is written: a mirror row never written stays unmade.
     for (std::size_t r = 1; r < rows; ++r) {
-      std::string_view mark = m.Mark(r);
-      if (judging::MarkOf(report.table, r) != mark) report.table.SetCell(r, ReportCol::kMark, mark);
-      if (report.mirror.Cell(r, ReportCol::kMark) != mark) {
-        report.mirror.SetCell(r, ReportCol::kMark, mark);
+      const app::QsoVerdict verdict = m.table[r];
+      if (report.VerdictAt(r) != verdict) judging::SetTableVerdict(report, r, verdict, language);
+      if (report.MirrorVerdictAt(r) != verdict) {
+        judging::SetMirrorVerdict(report, r, verdict, language);
       }
     }
-    for (const auto& [row, mark] : m.mirror) {
-      if (row < rows) report.mirror.SetCell(row, ReportCol::kMark, mark);
+    for (const auto& [row, verdict] : m.mirror) {
+      if (row < rows) judging::SetMirrorVerdict(report, row, verdict, language);
     }
     if (i < b.report_subfolders.size()) report.subfolder = b.report_subfolders[i];
   }
@@ -207,7 +212,10 @@ void RestoreBaseline(app::Session& session) {
     int i = session.FindParticipant(d.call);
     if (i < 0 || !session.reports[static_cast<std::size_t>(i)]) continue;
     app::Report& report = *session.reports[static_cast<std::size_t>(i)];
-    if (d.row < report.table.RowCount()) judging::SetMark(report, d.row, d.after);
+    const std::optional<app::QsoVerdict> verdict = ManualVerdict(d.after);
+    if (d.row < report.table.RowCount() && verdict) {
+      judging::SetVerdict(report, d.row, *verdict, language);
+    }
   }
   MoveReportsBack(session, b.report_sources);
   session.report_sources = b.report_sources;
@@ -219,16 +227,22 @@ void RestoreBaseline(app::Session& session) {
 
 }  // namespace
 
-MarkSwitches EditorSwitches(std::string_view mark, MarkSwitches current) {
-  if (mark.empty()) return {false, false};
-  if (mark == judging::kMarkOne) return {true, false};
-  if (mark == judging::kMarkBoth) return {true, true};
-  return current;
+MarkSwitches EditorSwitches(app::QsoVerdict verdict, MarkSwitches current) {
+  switch (verdict.kind) {
+    case app::Verdict::kNone:
+      return {false, false};
+    case app::Verdict::kConfirmedOne:
+      return {true, false};
+    case app::Verdict::kConfirmedBoth:
+      return {true, true};
+    default:
+      return current;
+  }
 }
 
 std::string_view MarkFromSwitches(MarkSwitches switches) {
-  if (switches.station && switches.partner) return judging::kMarkBoth;
-  if (switches.station) return judging::kMarkOne;
+  if (switches.station && switches.partner) return kMarkBoth;
+  if (switches.station) return kMarkOne;
   return {};
 }
 
@@ -270,18 +284,19 @@ const app::ManualMark& ApplyManualMark(app::Session& session, std::size_t report
     throw ManualMarkError("report " + session.participants[report] + " has no QSO row " +
                           std::to_string(row));
   }
-  if (!mark.empty() && mark != judging::kMarkOne && mark != judging::kMarkBoth) {
+  const std::optional<app::QsoVerdict> verdict = ManualVerdict(mark);
+  if (!verdict) {
     throw ManualMarkError("a mark is ++, + or empty, not \"" + std::string(mark) + "\"");
   }
   app::ManualMark m;
   m.call = session.participants[report];
   m.row = row;
-  m.before = std::string(judging::MarkOf(r.table, row));
+  m.before = r.table.CellText(row, ReportCol::kMark);
   m.after = std::string(mark);
   m.by = options.by.empty() ? CurrentJudge(session) : options.by;
   m.at = options.at.empty() ? NowUtc() : options.at;
   m.restored = options.restored;
-  judging::SetMark(r, row, mark);
+  judging::SetVerdict(r, row, *verdict, judging::MarkLanguage(session));
   session.journal.Line("Ручная метка: отчет " + m.call + ", QSO № " + std::to_string(row) + " (" +
                        std::string(r.table.Cell(row, ReportCol::kCall)) +
                        "): " + JournalMark(m.before) + " -> " + JournalMark(m.after) + "; " + m.by +
@@ -352,7 +367,7 @@ std::vector<MarkLine> ParseMarks(std::string_view text, const std::string& file_
     m.row = std::stoul(row);
     if (words[2] == "-") {
       m.mark.clear();
-    } else if (words[2] == judging::kMarkOne || words[2] == judging::kMarkBoth) {
+    } else if (words[2] == kMarkOne || words[2] == kMarkBoth) {
       m.mark = words[2];
     } else {
       fail("bad mark \"" + words[2] + "\" (++, + or -)");

@@ -6,7 +6,8 @@
 // folder, so that neither a crash nor a reload of the reports loses one.
 //
 // What a window does, in order:
-//   - double-click on column 12: EditorSwitches(mark, switches shown last) fills the editor;
+//   - double-click on column 12: EditorSwitches(the row's verdict, switches shown last)
+//     fills the editor;
 //   - "Сохранить изменения": ApplyManualMark(session, report, row, MarkFromSwitches(...)),
 //     where `report` is the report whose table was clicked (the report table of the main
 //     window, or the mirror table of the correspondent window's active tab);
@@ -42,9 +43,9 @@ struct MarkSwitches {
   bool operator==(const MarkSwitches&) const = default;
 };
 
-// The switches the editor opens with for a mark: empty → both off, "+" → 1 only, "++" →
-// both; any other mark (a note) leaves `current`, the switches as they were.
-MarkSwitches EditorSwitches(std::string_view mark, MarkSwitches current);
+// The switches the editor opens with for a row's verdict: none → both off, "+" → 1 only,
+// "++" → both; any other verdict (a note) leaves `current`, the switches as they were.
+MarkSwitches EditorSwitches(app::QsoVerdict verdict, MarkSwitches current);
 
 // The mark the editor saves: "++" with both switches on, "+" with switch 1 only, else empty.
 std::string_view MarkFromSwitches(MarkSwitches switches);
@@ -70,8 +71,8 @@ struct ManualMarkOptions {
   bool restored = false;
 };
 
-// Writes `mark` into column 12 of row `row` of report `report`'s table and mirror table,
-// and nowhere else (the correspondent's row keeps its mark). The decision is recorded in
+// Sets the verdict of `mark` on row `row` of report `report`'s table and mirror table, and
+// nowhere else (the correspondent's row keeps its mark). The decision is recorded in
 // the journal and in session.manual_marks, and, with `store`, the marks file is rewritten
 // before returning. The results stay as they are until Rescore. The record returned lives in
 // session.manual_marks (valid until the next decision or reset). Throws ManualMarkError for

@@ -93,7 +93,6 @@ TEST(Settings, SaveCreatesFileKeepsOtherSectionsAndRoundTrips) {
   EXPECT_FALSE(back.pop3_ssl);
   EXPECT_EQ(back.pop3_port, 110);
   EXPECT_EQ(back.last_contest, "RDXC");
-  EXPECT_STREQ(back.RepeatPrefix(), "Повтор [QSO:");
 
   core::IniFile ini(home / kSettingsFileName);
   EXPECT_EQ(ini.ReadString("SG", "wc0"), "64");

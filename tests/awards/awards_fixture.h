@@ -17,6 +17,7 @@
 #include "core/table.h"
 #include "core/temp_dir.h"
 #include "intake/statistics.h"
+#include "judging/test_verdicts.h"
 
 namespace quillmar::awards::test {
 
@@ -85,6 +86,7 @@ class AwardsFixture {
     t.SetRow(row, {band, mode, "2026-06-06", "1400", session_.participants[i], "59", "001",
                    sent_loc, call, "59", "001", rcvd_loc, mark});
     t.SetColCount(app::kReportColumns);
+    quillmar::test::SetMark(*session_.reports[i], row, mark);
   }
 
   // A region (or country) of the statistics with the calls counted in it.

@@ -160,7 +160,7 @@ TEST(JudgingSettingsTest, ClosingTextsComeFromTheirFilesWhenThereAreAny) {
   EXPECT_THAT(s.thanks_en, ElementsAre("Thank you", "73!"));
 }
 
-TEST(JudgingSettingsTest, BandMembershipAndConfirmedCount) {
+TEST(JudgingSettingsTest, BandMembership) {
   EXPECT_FALSE(BandInList(9, "12m"));
   EXPECT_TRUE(BandInList(7, "12m"));
   EXPECT_TRUE(BandInList(10, "2m/70cm"));
@@ -168,27 +168,6 @@ TEST(JudgingSettingsTest, BandMembershipAndConfirmedCount) {
   EXPECT_TRUE(BandInList(-1, ""));
   EXPECT_TRUE(BandInList(20, ""));
   EXPECT_FALSE(BandInList(-1, "2m"));
-
-  core::Table report(1, 17);
-  auto qso = [&](const char* freq, const char* mark) {
-    std::size_t r = report.AppendRow();
-    report.SetCell(r, 0, freq);
-    report.SetCell(r, 12, mark);
-  };
-  qso("144", "++");
-  qso("145", "+");
-  qso("432", "++");
-  qso("144", "");
-  qso("144", "Duplicate [QSO: 1]");
-  qso("junk", "++");
-  auto band_of = [](std::string_view f) {
-    if (f == "144" || f == "145") return 9;
-    if (f == "432") return 10;
-    return -1;
-  };
-  EXPECT_EQ(ConfirmedOnBands(report, "2m", band_of), 2);
-  EXPECT_EQ(ConfirmedOnBands(report, "2m/70cm", band_of), 3);
-  EXPECT_EQ(ConfirmedOnBands(report, "", band_of), 0);
 }
 
 TEST(JudgingSettingsTest, DatListFilesAndEntries) {

@@ -53,9 +53,7 @@ std::set<std::pair<std::string, std::string>> OutsideQsos(const app::Session& s,
   *at_twelve = 0;
   for (const auto& report : s.reports) {
     for (std::size_t r = 1; r < report->table.RowCount(); ++r) {
-      if (report->table.Cell(r, ReportCol::kMark).find(judging::kOutsideNote) == std::string_view::npos) {
-        continue;
-      }
+      if (!report->VerdictAt(r).Is(app::Verdict::kOutside)) continue;
       out.emplace(report->name, std::to_string(r));
       if (report->table.Cell(r, ReportCol::kTime).starts_with("12")) ++*at_twelve;
     }

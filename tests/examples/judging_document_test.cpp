@@ -84,12 +84,8 @@ std::string ReferenceDocument(const app::Session& session,
     ordered_json unconfirmed = ordered_json::array();
     for (std::size_t row = 1; row < report.unconfirmed.RowCount(); ++row) {
       ordered_json u;
-      int source = 0;
-      for (char ch : report.scratch.Cell(row, 0)) {
-        if (ch < '0' || ch > '9') break;
-        source = source * 10 + (ch - '0');
-      }
-      u["row"] = source;
+      const app::UnconfirmedRow* source = report.UnconfirmedAt(row);
+      u["row"] = source ? static_cast<int>(source->row) : 0;
       u["cells"] = RowJson(report.unconfirmed, row, app::kUnconfirmedColumns);
       unconfirmed.push_back(std::move(u));
     }

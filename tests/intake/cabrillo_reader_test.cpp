@@ -80,7 +80,7 @@ TEST(CabrilloReaderTest, TakesCallsignProgramsAndHeaderLines) {
   EXPECT_EQ(r.report->header_lines[4], "CATEGORY-OPERATOR: SINGLE-OP ");
   EXPECT_EQ(r.report->HeaderValue("callsign"), "R1AA");
   EXPECT_EQ(r.report->HeaderValue("CATEGORY-OPERATOR"), "SINGLE-OP");
-  EXPECT_EQ(r.report->scratch.RowCount(), 1u);
+  EXPECT_TRUE(r.report->unconfirmed_rows.empty());
   EXPECT_EQ(r.report->unconfirmed.Cell(0, app::UnconfirmedCol::kNote), "ПРИМЕЧАНИЕ");
 }
 

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "judging/fixture.h"
+#include "judging/test_verdicts.h"
 
 namespace quillmar::judging {
 namespace {
@@ -15,6 +16,7 @@ void AddNotes(Fixture& f, std::size_t report, const std::vector<std::string>& no
   for (const std::string& note : notes) {
     std::size_t row = u.AppendRow();
     u.SetCell(row, app::UnconfirmedCol::kNote, note);
+    f.report(report).unconfirmed_rows.push_back(quillmar::test::UnconfirmedRowOfNote(note));
   }
 }
 

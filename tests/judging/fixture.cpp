@@ -190,7 +190,12 @@ std::string Snapshot(const app::Session& s) {
       out += '\n';
     }
     Dump(out, "unconfirmed " + std::to_string(i), r.unconfirmed);
-    Dump(out, "scratch " + std::to_string(i), r.scratch);
+    out += "== unconfirmed rows " + std::to_string(i) + "\n";
+    for (const app::UnconfirmedRow& u : r.unconfirmed_rows) {
+      out += std::to_string(u.row) + ":" + std::to_string(static_cast<int>(u.note)) + ":" +
+             std::to_string(static_cast<int>(u.error)) + "|";
+    }
+    out += "\n";
   }
   Dump(out, "distribution", s.distribution);
   Dump(out, "missing", s.missing_reports);

@@ -5,6 +5,7 @@
 #include <fstream>
 
 #include "judging/fixture.h"
+#include "judging/test_verdicts.h"
 
 namespace quillmar::judging {
 namespace {
@@ -91,13 +92,32 @@ TEST(QsoFilterTest, PassingTheBandAndModeTexts) {
 }
 
 TEST(QsoFilterTest, ClaimedRowsLeaveOutFilteredMarks) {
-  core::Table t;
-  app::SetReportHeading(t);
+  app::Report report;
+  app::SetReportHeading(report.table);
   for (const char* mark : {"++", "Снято фильтром", "- Снято фильтром", "---", "", "+"}) {
-    std::size_t r = t.AppendRow();
-    t.SetCell(r, app::ReportCol::kMark, mark);
+    std::size_t r = report.table.AppendRow();
+    quillmar::test::SetMark(report, r, mark);
   }
-  EXPECT_EQ(ClaimedRowCount(t), 3u);
+  EXPECT_EQ(ClaimedRowCount(report), 3u);
+}
+
+TEST(QsoFilterTest, ConfirmedOnTheBandsOfAList) {
+  app::Report report;
+  app::SetReportHeading(report.table);
+  auto qso = [&](const char* freq, const char* mark) {
+    std::size_t r = report.table.AppendRow();
+    report.table.SetCell(r, app::ReportCol::kBand, freq);
+    quillmar::test::SetMark(report, r, mark);
+  };
+  qso("144", "++");
+  qso("145", "+");
+  qso("432", "++");
+  qso("144", "");
+  qso("144", "Duplicate [QSO:1]");
+  qso("junk", "++");
+  EXPECT_EQ(ConfirmedOnBands(report, "2m"), 2);
+  EXPECT_EQ(ConfirmedOnBands(report, "2m/70cm"), 3);
+  EXPECT_EQ(ConfirmedOnBands(report, ""), 0);
 }
 
 TEST(QsoFilterTest, SwitchesFromSubgroupDefinitions) {

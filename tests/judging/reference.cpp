@@ -68,7 +68,7 @@ void ReferenceMarkUnconfirmed(app::Session& session) {
         for (std::size_t p = 1; p < qt.RowCount(); ++p) {
           try {
             m.DescribePair(pass, S, s, Q, p);
-          } catch (const std::exception& e) {
+          } catch (const ConversionError& e) {
             // The pair is skipped; the report's next QSO is described all the same.
             m.ReportError(S, s, Q, p, e);
             break;

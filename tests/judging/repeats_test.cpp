@@ -8,6 +8,7 @@
 #include "core/text.h"
 #include "judging/fixture.h"
 #include "judging/run.h"
+#include "judging/test_verdicts.h"
 
 namespace quillmar::judging {
 namespace {
@@ -94,10 +95,9 @@ TEST(RepeatsTest, AfterJudgingOnlyConfirmedQsosAreRepeated) {
   f.session().settings.ubn_language = app::Language::kRussian;
   f.AddReport("UA1A", {Row("14010", "CW", "1200", "UA2B"), Row("14010", "CW", "1201", "UA3C"),
                        Row("14010", "CW", "1202", "UA2B"), Row("14010", "CW", "1203", "UA2B")});
-  core::Table& t = f.report(0).table;
-  t.SetCell(1, app::ReportCol::kMark, "++");
-  t.SetCell(3, app::ReportCol::kMark, "");
-  t.SetCell(4, app::ReportCol::kMark, "+");
+  quillmar::test::SetMark(f.report(0), 1, "++");
+  quillmar::test::SetMark(f.report(0), 3, "");
+  quillmar::test::SetMark(f.report(0), 4, "+");
   FindRepeats(f.session(), RepeatTiming::kAfterJudging);
   EXPECT_EQ(f.Marks(0), (std::vector<std::string>{"++", "", "Повтор [QSO:1]", "Повтор [QSO:1]"}));
 }
@@ -150,7 +150,7 @@ TEST(BandChangesTest, CountsAndMarks) {
     }
     f.AddReport("UA1A", rows, "SO");
     for (std::size_t r = 1; r <= rows.size(); ++r) {
-      f.report(0).table.SetCell(r, app::ReportCol::kMark, "++");
+      quillmar::test::SetMark(f.report(0), r, "++");
     }
     CheckBandChanges(f.session());
     std::vector<std::string> counts;

@@ -6,6 +6,7 @@
 #include <random>
 
 #include "judging/fixture.h"
+#include "judging/marks.h"
 #include "judging/missing_reports.h"
 #include "judging/reference.h"
 #include "judging/run.h"
@@ -89,7 +90,7 @@ TEST(UnconfirmedTest, Descriptions) {
       Judge(f, c.b_row);
       ASSERT_EQ(f.Notes(0).size(), 1u);
       EXPECT_EQ(f.Note(0, 1), russian ? c.a_note_ru : c.a_note);
-      EXPECT_EQ(f.report(0).scratch.CellText(1, 0), "1");
+      EXPECT_EQ(f.report(0).UnconfirmedAt(1)->row, 1u);
       if (!russian) {
         EXPECT_EQ(f.Notes(1), std::vector<std::string>{c.b_note});
       }
@@ -175,12 +176,12 @@ TEST(UnconfirmedTest, ListenersRowsGetOnlyNotInLog) {
               {"14010 CW 2021-03-05 1200 UA1A 599 1 ~ UA2B 599 7 ~",
                "14010 CW 2021-03-05 1210 UA1A 599 1 ~ UA9Z 599 7 ~"},
               "SWL");
-  f.report(0).table.SetCell(1, app::ReportCol::kMark, "+");
-  f.report(0).table.SetCell(2, app::ReportCol::kMark, "UA9Z is not cfm");
+  judging::SetVerdict(f.report(0), 1, app::Verdict::kConfirmedOne, Language::kEnglish);
+  judging::SetVerdict(f.report(0), 2, app::Verdict::kListenerUnconfirmedB, Language::kEnglish);
   f.AddReport("UA1A", {"14010 CW 2021-03-05 1300 UA1A 599 1 ~ R3A-1 599 7 ~"});
   MarkUnconfirmed(f.session());
   EXPECT_EQ(f.Notes(0), std::vector<std::string>{"UA9Z is not cfm"});
-  EXPECT_EQ(f.report(0).scratch.CellText(1, 0), "2");
+  EXPECT_EQ(f.report(0).UnconfirmedAt(1)->row, 2u);
   EXPECT_EQ(f.Notes(1), std::vector<std::string>{"NotInLog [R3A-1]"});
 }
 
@@ -193,7 +194,7 @@ TEST(UnconfirmedTest, RowsKeptForOneSideLeaveTheTable) {
   CrossCheckReports(f.session());
   MarkUnconfirmed(f.session());
   EXPECT_EQ(f.Notes(0), std::vector<std::string>{"NoLog UA9Z"});
-  EXPECT_EQ(f.report(0).scratch.CellText(1, 0), "2");
+  EXPECT_EQ(f.report(0).UnconfirmedAt(1)->row, 2u);
   EXPECT_EQ(f.Notes(1), std::vector<std::string>{"[UA1A QSO:1], Receive error (2/1)"});
 }
 

@@ -7,6 +7,7 @@
 #include "app/result_columns.h"
 #include "contest/schema.h"
 #include "contest/subgroups.h"
+#include "judging/test_verdicts.h"
 
 namespace quillmar::output::test {
 
@@ -27,15 +28,18 @@ void AddReport(app::Session& s, const std::string& name, const std::string& call
   report->call = call;
   app::SetReportHeading(report->table);
   app::SetUnconfirmedHeading(report->unconfirmed);
-  report->scratch.Resize(1, 1);
-  for (const auto& qso : qsos) report->table.AppendRow(qso);
+  for (const auto& qso : qsos) {
+    const std::size_t row = report->table.AppendRow(qso);
+    quillmar::test::SetMark(*report, row, report->table.Cell(row, app::ReportCol::kMark));
+  }
   for (const Unconfirmed& u : unconfirmed) {
     std::size_t row = report->unconfirmed.AppendRow();
-    for (std::size_t c = 0; c < 12; ++c) {
+    for (std::size_t c = 0; c < app::kQsoColumns; ++c) {
       report->unconfirmed.SetCell(row, c, report->table.Cell(u.row, c));
     }
     report->unconfirmed.SetCell(row, app::UnconfirmedCol::kNote, u.note);
-    report->scratch.AppendRow({std::to_string(u.row)});
+    report->unconfirmed_rows.push_back({static_cast<std::uint32_t>(u.row),
+                                        report->VerdictAt(u.row)});
   }
   s.reports.push_back(std::move(report));
   s.participants.push_back(call);

@@ -64,27 +64,23 @@ TEST(UbnFile, IsWindows1251WithCrLfAfterEveryLine) {
 
 // A small report of its own: two unconfirmed rows citing report rows 7 and 1234.
 struct NumberedReport {
-  core::Table table;
-  core::Table unconfirmed;
-  core::Table scratch;
+  app::Report source;
   UbnReport report;
 
   NumberedReport() {
-    app::SetReportHeading(table);
-    app::SetUnconfirmedHeading(unconfirmed);
-    scratch.Resize(1, 1);
-    table.SetRowCount(1235);
+    app::SetReportHeading(source.table);
+    app::SetUnconfirmedHeading(source.unconfirmed);
+    source.table.SetRowCount(1235);
     for (std::size_t r : {7, 1234}) {
-      table.SetRow(r, {"3500", "CW", "2011-03-05", "0900", "UA1ABC", "599", "1", "",
-                       "VERYLONGCALL/QRP", "599", "2", "", ""});
-      std::size_t u = unconfirmed.AppendRow(table.Row(r));
-      unconfirmed.SetCell(u, app::UnconfirmedCol::kNote, "NotInLog [VERYLONGCALL/QRP]");
-      scratch.AppendRow({std::to_string(r)});
+      source.table.SetRow(r, {"3500", "CW", "2011-03-05", "0900", "UA1ABC", "599", "1", "",
+                              "VERYLONGCALL/QRP", "599", "2", "", ""});
+      std::size_t u = source.unconfirmed.AppendRow(source.table.Row(r));
+      source.unconfirmed.SetCell(u, app::UnconfirmedCol::kNote, "NotInLog [VERYLONGCALL/QRP]");
+      source.unconfirmed_rows.push_back(
+          {static_cast<std::uint32_t>(r), {}, app::NoteKind::kNotInLog, app::ErrorKind::kNotInLog});
     }
     report.call = "UA1ABC";
-    report.table = &table;
-    report.unconfirmed = &unconfirmed;
-    report.scratch = &scratch;
+    report.report = &source;
   }
 };
 

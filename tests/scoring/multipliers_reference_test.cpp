@@ -14,6 +14,7 @@
 
 #include "app/band_plan.h"
 #include "core/text.h"
+#include "judging/test_verdicts.h"
 #include "points_fixture.h"
 #include "scoring/multipliers.h"
 #include "scoring/multipliers_table.h"
@@ -153,7 +154,8 @@ class LiteralCount {
     if (On(ConfKey::kContestMnovitely2) && w2.weight != 0) {
       const bool is_new = none([&](std::size_t j) {
         return w2.grouped ? SameMultiplierGroup(exch(j), exchange, ctx_.RaportTable(), pass_,
-                                                Cell(j, ReportCol::kMark))
+                                                Cell(j, ReportCol::kMark).find('+') !=
+                                                    std::string_view::npos)
                           : exch(j) == exchange;
       });
       if (is_new) share += w2.weight;
@@ -207,7 +209,8 @@ class LiteralCount {
           last_weight = w.weight;
           if (w.weight != 0) {
             matched = w.grouped ? SameMultiplierGroup(own, exchange, ctx_.RaportTable(), pass_,
-                                                      Cell(1, ReportCol::kMark))
+                                                      Cell(1, ReportCol::kMark).find('+') !=
+                                                          std::string_view::npos)
                                 : exchange == own;
           }
         }
@@ -340,7 +343,8 @@ void ExpectSameCounts(unsigned seed, int rows) {
                  std::to_string(static_cast<int>(pass)));
     core::Table fast = log;
     core::Table literal = log;
-    const std::string total = CountMultipliers(*ctx, fast, pass);
+    const std::string total =
+        CountMultipliers(*ctx, fast, quillmar::test::VerdictsOfMarks(fast), pass);
     EXPECT_EQ(total, LiteralCount(*ctx, literal, pass).Run());
     EXPECT_EQ(ScoringSession::Column(fast, ReportCol::kMult),
               ScoringSession::Column(literal, ReportCol::kMult));
@@ -371,7 +375,9 @@ TEST(MultipliersReferenceTest, GeneratedLogsCountSomething) {
     core::Table log = gen.Log(40);
     auto ctx = s.Context();
     ctx->SetAreaLookup(&Generator::Area);
-    if (CountMultipliers(*ctx, log, Pass::kClaimed) != "0") ++counted;
+    if (CountMultipliers(*ctx, log, quillmar::test::VerdictsOfMarks(log), Pass::kClaimed) != "0") {
+      ++counted;
+    }
   }
   EXPECT_GT(counted, 25);
 }

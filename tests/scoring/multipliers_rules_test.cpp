@@ -11,6 +11,7 @@
 #include "points_fixture.h"
 #include "scoring/multipliers.h"
 #include "scoring/multipliers_table.h"
+#include "judging/test_verdicts.h"
 
 namespace quillmar::scoring::test {
 namespace {
@@ -43,7 +44,7 @@ class MultipliersTest : public ::testing::Test {
       auto it = areas.find(std::string(call));
       return it == areas.end() ? std::string() : it->second[static_cast<int>(mode)];
     });
-    return CountMultipliers(*ctx, table, pass);
+    return CountMultipliers(*ctx, table, quillmar::test::VerdictsOfMarks(table), pass);
   }
   ScoringSession s;
   std::map<std::string, std::array<std::string, 3>> areas;
@@ -319,11 +320,11 @@ TEST(MultiplierTableTest, WeightOfTheFirstApplyingRow) {
     EXPECT_EQ(w.weight, c.weight);
     EXPECT_EQ(w.grouped, c.grouped);
   }
-  EXPECT_TRUE(SameMultiplierGroup("MOSCOW", "amo", table, Pass::kClaimed, ""));
-  EXPECT_FALSE(SameMultiplierGroup("MOSCOW", "KIEV", table, Pass::kClaimed, "++"));
-  EXPECT_TRUE(SameMultiplierGroup("MOSCOW", "MOS", table, Pass::kConfirmed, "+"));
-  EXPECT_FALSE(SameMultiplierGroup("MOSCOW", "MOS", table, Pass::kConfirmed, ""));
-  EXPECT_FALSE(SameMultiplierGroup("MOSCOW", "MOS", table, Pass::kNoLog, "++"));
+  EXPECT_TRUE(SameMultiplierGroup("MOSCOW", "amo", table, Pass::kClaimed, false));
+  EXPECT_FALSE(SameMultiplierGroup("MOSCOW", "KIEV", table, Pass::kClaimed, true));
+  EXPECT_TRUE(SameMultiplierGroup("MOSCOW", "MOS", table, Pass::kConfirmed, true));
+  EXPECT_FALSE(SameMultiplierGroup("MOSCOW", "MOS", table, Pass::kConfirmed, false));
+  EXPECT_FALSE(SameMultiplierGroup("MOSCOW", "MOS", table, Pass::kNoLog, true));
 }
 
 TEST_F(MultipliersTest, AQsoWhoseWeightOrBandCannotBeReadIsLeftOut) {

@@ -17,6 +17,7 @@
 #include "core/progress.h"
 #include "core/prompter.h"
 #include "scoring/scoring_context.h"
+#include "judging/test_verdicts.h"
 
 namespace quillmar::scoring::test {
 
@@ -91,7 +92,10 @@ class ScoringSession {
     report->call = call;
     report->name = call;
     app::SetReportHeading(report->table);
-    for (const Qso& q : qsos) AppendQso(report->table, call, q);
+    for (const Qso& q : qsos) {
+      AppendQso(report->table, call, q);
+      quillmar::test::SetMark(*report, report->table.RowCount() - 1, q.mark);
+    }
     session.reports.push_back(std::move(report));
     session.participants.push_back(call);
     return session.reports.size() - 1;
@@ -105,7 +109,7 @@ class ScoringSession {
     table.SetCell(row, ReportCol::kSentExch, q.sent_exch);
     table.SetCell(row, ReportCol::kCall, q.call);
     table.SetCell(row, ReportCol::kRcvdExch, q.rcvd_exch);
-    table.SetCell(row, ReportCol::kMark, q.mark);
+    table.SetCell(row, ReportCol::kMark, q.mark);  // the verdict: quillmar::test::SetMark
     table.SetCell(row, ReportCol::kTour, q.tour);
   }
 

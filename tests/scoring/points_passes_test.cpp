@@ -70,7 +70,7 @@ TEST_F(CorrespondentsTest, ChangedMarksAreSeenAfterMarksChanged) {
   s.judging().report_points_min = 3;
   auto ctx = s.Context();
   EXPECT_FALSE(IsCountedCorrespondent(*ctx, CreditKind::kPoints, "DL1AAA", Pass::kConfirmed));
-  s.Table(1).SetCell(4, ReportCol::kMark, "++");
+  quillmar::test::SetMark(*s.session.reports[1], 4, "++");
   EXPECT_FALSE(IsCountedCorrespondent(*ctx, CreditKind::kPoints, "DL1AAA", Pass::kConfirmed));
   ctx->MarksChanged(1);
   EXPECT_TRUE(IsCountedCorrespondent(*ctx, CreditKind::kPoints, "DL1AAA", Pass::kConfirmed));
@@ -102,7 +102,7 @@ TEST_F(CorrespondentsTest, NoLogPassTakesUnmarkedQsosWithCreditedStations) {
   }
   // A confirmed QSO with a credited station earns no NoLog points.
   s.judging().no_report_points = true;
-  s.Table(own).SetCell(3, ReportCol::kMark, "++");
+  quillmar::test::SetMark(*s.session.reports[own], 3, "++");
   auto ctx = s.Context();
   EXPECT_EQ(CountedPoints(*ctx, own, Pass::kNoLog), "1");
 }

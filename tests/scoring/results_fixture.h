@@ -24,6 +24,7 @@
 #include "core/progress.h"
 #include "core/prompter.h"
 #include "scoring/results.h"
+#include "judging/test_verdicts.h"
 
 namespace quillmar::scoring::rtest {
 
@@ -121,8 +122,7 @@ class World {
       t.SetCell(row, ReportCol::kRcvdNr, q.rcvd_nr);
       t.SetCell(row, ReportCol::kRcvdExch, q.rcvd_exch);
       t.SetCell(row, ReportCol::kTour, q.tour);
-      t.SetCell(row, ReportCol::kMark, q.mark);
-      report->mirror.SetCell(row, ReportCol::kMark, q.mark);
+      quillmar::test::SetMark(*report, row, q.mark);
     }
     session.reports.push_back(std::move(report));
     session.participants.push_back(call);
@@ -136,6 +136,7 @@ class World {
   void AddUnconfirmed(std::size_t i, const std::string& note) {
     core::Table& u = Report(i).unconfirmed;
     u.SetCell(u.AppendRow(), app::UnconfirmedCol::kNote, note);
+    Report(i).unconfirmed_rows.push_back(quillmar::test::UnconfirmedRowOfNote(note));
   }
 
   // Stores the definitions where the build reads them again, and fills the distribution

@@ -36,21 +36,21 @@ using app::ReportCol;
 TEST(ManualMarkTableTest, EditorSwitchesAndSavedMark) {
   const MarkSwitches off{false, false}, one{true, false}, both{true, true}, two{false, true};
   struct Case {
-    std::string_view mark;
+    app::Verdict verdict;
     MarkSwitches before;  // what the editor showed last
     MarkSwitches shown;
   };
   const Case cases[] = {
-      {"", both, off},
-      {"+", off, one},
-      {"++", off, both},
+      {app::Verdict::kNone, both, off},
+      {app::Verdict::kConfirmedOne, off, one},
+      {app::Verdict::kConfirmedBoth, off, both},
       // A note leaves the switches as they were.
-      {"NotInLog [UA2B]", one, one},
-      {"QSO за пределами соревнований!", both, both},
+      {app::Verdict::kRepeat, one, one},
+      {app::Verdict::kOutside, both, both},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(std::string(c.mark));
-    EXPECT_EQ(EditorSwitches(c.mark, c.before), c.shown);
+    SCOPED_TRACE(static_cast<int>(c.verdict));
+    EXPECT_EQ(EditorSwitches({c.verdict}, c.before), c.shown);
   }
   EXPECT_EQ(MarkFromSwitches(both), "++");
   EXPECT_EQ(MarkFromSwitches(one), "+");
@@ -60,14 +60,14 @@ TEST(ManualMarkTableTest, EditorSwitchesAndSavedMark) {
 
   // The judge's round trips: "++" unticked is empty, ticked again is "++"; an empty mark
   // with switch 1 is "+".
-  MarkSwitches s = EditorSwitches("++", off);
+  MarkSwitches s = EditorSwitches({app::Verdict::kConfirmedBoth}, off);
   s.station = false;
   EXPECT_EQ(MarkFromSwitches(s), "");
-  s = EditorSwitches("", s);
+  s = EditorSwitches({}, s);
   s.station = true;
   s.partner = true;
   EXPECT_EQ(MarkFromSwitches(s), "++");
-  s = EditorSwitches("", s);
+  s = EditorSwitches({}, s);
   s.station = true;
   EXPECT_EQ(MarkFromSwitches(s), "+");
 }
@@ -194,14 +194,14 @@ class DemoMarksTest : public ::testing::Test {
     for (std::size_t a = 0; a < s.reports.size(); ++a) {
       const core::Table& t = s.reports[a]->table;
       for (std::size_t row = 1; row < t.RowCount(); ++row) {
-        if (judging::MarkOf(t, row) != "++") continue;
+        if (t.Cell(row, ReportCol::kMark) != "++") continue;
         int b = FindReportByCall(s, t.Cell(row, ReportCol::kCall));
         if (b < 0) continue;
         const core::Table& u = s.reports[static_cast<std::size_t>(b)]->table;
         for (std::size_t brow = 1; brow < u.RowCount(); ++brow) {
           if (u.Cell(brow, ReportCol::kCall) == s.participants[a] &&
               u.Cell(brow, ReportCol::kTime) == t.Cell(row, ReportCol::kTime) &&
-              judging::MarkOf(u, brow) == "++") {
+              u.Cell(brow, ReportCol::kMark) == "++") {
             if (skip-- == 0) return Pair{a, row, static_cast<std::size_t>(b), brow};
             break;
           }
@@ -255,7 +255,7 @@ TEST_F(DemoMarksTest, DecisionChangesOnlyTheEditedRowAndTheResult) {
   const std::string before = ScoredState(*s);
 
   // The window's path: the editor opens on "++", switch 1 is unticked, saved.
-  MarkSwitches sw = EditorSwitches(judging::MarkOf(s->reports[pair->a]->table, pair->a_row), {});
+  MarkSwitches sw = EditorSwitches(s->reports[pair->a]->VerdictAt(pair->a_row), {});
   ASSERT_EQ(sw, (MarkSwitches{true, true}));
   sw.station = false;
   const app::ManualMark& m = ApplyManualMark(*s, pair->a, pair->a_row, MarkFromSwitches(sw));
@@ -265,10 +265,10 @@ TEST_F(DemoMarksTest, DecisionChangesOnlyTheEditedRowAndTheResult) {
   EXPECT_EQ(m.after, "");
   EXPECT_FALSE(m.by.empty());
   EXPECT_EQ(m.at.size(), 20u);
-  EXPECT_EQ(judging::MarkOf(s->reports[pair->a]->table, pair->a_row), "");
+  EXPECT_EQ(s->reports[pair->a]->table.Cell(pair->a_row, ReportCol::kMark), "");
   EXPECT_EQ(s->reports[pair->a]->mirror.Cell(pair->a_row, ReportCol::kMark), "");
   // The correspondent's row of the same QSO keeps its mark.
-  EXPECT_EQ(judging::MarkOf(s->reports[pair->b]->table, pair->b_row), "++");
+  EXPECT_EQ(s->reports[pair->b]->table.Cell(pair->b_row, ReportCol::kMark), "++");
   EXPECT_EQ(s->reports[pair->b]->mirror.Cell(pair->b_row, ReportCol::kMark), "++");
   bool journal = false;
   for (const std::string& line : s->journal.Lines()) {
@@ -285,14 +285,14 @@ TEST_F(DemoMarksTest, DecisionChangesOnlyTheEditedRowAndTheResult) {
   ASSERT_TRUE(Rescore(*s));
   EXPECT_EQ(Cell(*s, a_call, "Подтв. QSO"), std::to_string(std::stoi(confirmed) - 1));
   EXPECT_EQ(Cell(*s, b_call, "Подтв. очки"), b_points);
-  EXPECT_EQ(judging::MarkOf(s->reports[pair->b]->table, pair->b_row), "++");
+  EXPECT_EQ(s->reports[pair->b]->table.Cell(pair->b_row, ReportCol::kMark), "++");
   const std::string once = ScoredState(*s);
   EXPECT_NE(once, before);
   ASSERT_TRUE(Rescore(*s));
   EXPECT_EQ(ScoredState(*s), once);
 
   // Ticked again: "++" restores everything the run had built.
-  sw = EditorSwitches("", sw);
+  sw = EditorSwitches({}, sw);
   sw.station = sw.partner = true;
   ApplyManualMark(*s, pair->a, pair->a_row, MarkFromSwitches(sw));
   ASSERT_TRUE(Rescore(*s));
@@ -468,7 +468,7 @@ TEST_F(DemoMarksTest, QlmJudgeReplaysAMarksFileAsTheEngineDoes) {
     const nlohmann::json& qsos = doc["reports"][i]["qsos"];
     for (std::size_t row = 1; row < engine->reports[i]->table.RowCount(); ++row) {
       ASSERT_EQ(qsos[row - 1][12].get<std::string>(),
-                judging::MarkOf(engine->reports[i]->table, row));
+                engine->reports[i]->table.Cell(row, ReportCol::kMark));
     }
   }
   const nlohmann::json& decisions = doc["manual_marks"];
@@ -550,8 +550,8 @@ TEST_F(DemoMarksTest, FolderTreeRescoringMovesDisqualifiedReportsOnce) {
   std::vector<std::pair<std::size_t, std::string>> changed;
   const core::Table& t = s.reports[out]->table;
   for (std::size_t row = 1; row < t.RowCount(); ++row) {
-    if (!judging::IsConfirmedMark(judging::MarkOf(t, row))) {
-      changed.emplace_back(row, std::string(judging::MarkOf(t, row)));
+    if (!s.reports[out]->VerdictAt(row).Confirmed()) {
+      changed.emplace_back(row, std::string(t.Cell(row, ReportCol::kMark)));
       ApplyManualMark(s, out, row, "++", ManualMarkOptions{"test", "", false, false});
     }
   }
@@ -563,7 +563,7 @@ TEST_F(DemoMarksTest, FolderTreeRescoringMovesDisqualifiedReportsOnce) {
 
   // Taken back, the rule moves him out again, exactly as the run did.
   for (const auto& [row, mark] : changed) {
-    ApplyManualMark(s, out, row, mark.empty() || judging::IsConfirmedMark(mark) ? mark : "",
+    ApplyManualMark(s, out, row, mark == "+" || mark == "++" ? mark : "",
                     ManualMarkOptions{"test", "", false, false});
   }
   // A note (a repeat, a band change) cannot be set by hand: no mark stands for it.
