@@ -11,7 +11,7 @@
 
 namespace quillmar::app {
 
-static_assert(std::size(contest::kBandFlags) == kBandCount,
+static_assert(static_cast<int>(std::size(contest::kBandFlags)) == kBandCount,
               "a contest has one band switch per band of the plan");
 
 int BandOfValue(double value) {

@@ -8,21 +8,16 @@
 #include <string_view>
 
 #include "contest/bands.h"
-#include "contest/schema.h"
 #include "core/table.h"
 
 namespace quillmar::app {
 
-// One band count for the program: the contest's band switches hold one flag per band.
-inline constexpr int kBandCount = static_cast<int>(contest::kBandCount);
+inline constexpr int kBandCount = 21;
+
+// The bands some rules name: the first VHF bands (144, 430 and 1260 MHz).
 using contest::kBand23cm;
 using contest::kBand2m;
 using contest::kBand70cm;
-
-// The bands some rules name: the first VHF bands.
-inline constexpr int kBand2m = 9;     // 144 MHz
-inline constexpr int kBand70cm = 10;  // 430 MHz
-inline constexpr int kBand23cm = 11;  // 1260 MHz
 
 struct BandRow {
   int band;
