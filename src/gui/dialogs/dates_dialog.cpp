@@ -60,9 +60,11 @@ DatesDialog::DatesDialog(app::Session& session, core::Prompter& prompter, QWidge
   top->setColumnStretch(1, 1);
   contests_->setSizeAdjustPolicy(QComboBox::AdjustToContents);
 
-  auto* days = new QHBoxLayout;
-  days->addWidget(BuildDay(0, "День 1 (Основной)"));
-  days->addWidget(BuildDay(1, "День 2 (при наличии)"));
+  // The switch stands over the second day's group, which it enables.
+  auto* days = new QGridLayout;
+  days->addWidget(second_day_, 0, 1, Qt::AlignRight);
+  days->addWidget(BuildDay(0, "День 1 (Основной)"), 1, 0);
+  days->addWidget(BuildDay(1, "День 2 (при наличии)"), 1, 1);
 
   auto* send = new QHBoxLayout;
   send->addWidget(new QLabel("Срок отправки отчёта", this));
@@ -70,7 +72,6 @@ DatesDialog::DatesDialog(app::Session& session, core::Prompter& prompter, QWidge
   send->addWidget(new QLabel("дней. До даты:", this));
   send->addWidget(deadline_);
   send->addStretch();
-  send->addWidget(second_day_);
 
   auto* tours = new QGroupBox("Таблица туров", this);
   auto* tours_layout = new QGridLayout(tours);

@@ -56,6 +56,9 @@ SubgroupEditor::SubgroupEditor(app::Session& session, core::Prompter& prompter, 
   view_->setSelectionMode(QAbstractItemView::SingleSelection);
   view_->verticalHeader()->setVisible(false);
   view_->verticalHeader()->setDefaultSectionSize(view_->fontMetrics().height() + 6);
+  // The headings are longer than the columns the judge keeps narrow: two lines each.
+  view_->horizontalHeader()->setDefaultAlignment(Qt::Alignment(Qt::AlignCenter | Qt::TextWordWrap));
+  view_->horizontalHeader()->setMinimumHeight(view_->fontMetrics().lineSpacing() * 2 + 8);
   view_->installEventFilter(this);
   view_->setToolTip("Delete - удалить выделенную подгруппу");
 
