@@ -297,6 +297,25 @@ class DatesDialogTest : public QObject {
     std::ofstream(home_ / "CONF/QLM_HF_DEMO.cfg", std::ios::binary) << hf_before;
   }
 
+  // Choosing a contest whose dates file is missing opens the window on it at once.
+  void choosingAContestWithoutDatesOpensTheWindow() {
+    fs::remove(home_ / "CONF/QLM_VHF_DEMO.cfg");
+    gui::MainWindow window(home_);
+    auto answers = std::make_shared<gui::test::TestAnswerer>();
+    window.runner().prompter().SetAnswerer(answers);
+    QVERIFY(window.LoadContestMenu());
+    auto entry = contest::FindContest(window.contests(), "QLM-VHF-DEMO");
+    QVERIFY(entry);
+    QVERIFY(window.ChooseContest(*entry));
+    QVERIFY(WaitStage(window));
+    auto* dialogs = gui::ContestDialogs::Of(window);
+    QVERIFY(dialogs);
+    QTRY_VERIFY(dialogs->dates().isVisible());
+    QCOMPARE(dialogs->dates().file_label()->text(), QString("Отсутствует"));
+    QVERIFY(dialogs->dates().create_button()->isEnabled());
+    dialogs->dates().reject();
+  }
+
   // The judge moves the HF demo's start from 12:00 to 13:00 in the window opened from the
   // menu; reloading and judging again marks the 12:xx QSOs outside the contest.
   void datesSavedInTheWindowReachTheNextRun() {
