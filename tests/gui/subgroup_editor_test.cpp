@@ -15,6 +15,7 @@
 
 #include "app/session.h"
 #include "contest/choose.h"
+#include "contest/subgroups.h"
 #include "core/ini.h"
 #include "core/progress.h"
 #include "core/prompter.h"
@@ -180,11 +181,25 @@ class SubgroupEditorTest : public QObject {
     QCOMPARE(session->contest->subgroups.CellText(rows + 1, 7), std::string("0010000000000000000000"));
   }
 
-  void theFilterButtonIsOffForSubFolders() {
+  void subFoldersKeepTheirSubgroupsAndHaveNoFilterButton() {
     auto session = Session();
     session->settings.metod_open_otchet = 1;
+    // The sub-folders a scan found are the subgroups in force; saving stores the file only.
+    session->contest->subgroups = contest::EmptySubgroupTable();
+    session->contest->subgroups.AppendRow({"SO-2M"});
     SubgroupEditor editor(*session, prompter_);
+    editor.show();
     QVERIFY(!editor.filter_button()->isEnabled());
+    editor.name_edit()->setText("QRP");
+    editor.criterion_box(4)->setChecked(true);
+    editor.criterion_edit(4)->setText("QRP");
+    QTest::mouseClick(editor.add_button(), Qt::LeftButton);
+    QTest::mouseClick(editor.save_button(), Qt::LeftButton);
+    QVERIFY(prompter_.entries().empty());
+    QCOMPARE(session->contest->subgroups.DataRowCount(), std::size_t{1});
+    QCOMPARE(session->contest->subgroups.CellText(1, 0), std::string("SO-2M"));
+    QCOMPARE(core::IniFile(home_ / "SOption.ini").ReadInteger(section_, "Ob_k", 0),
+             static_cast<int>(editor.definitions().DataRowCount()));
   }
 };
 

@@ -215,7 +215,9 @@ void SubgroupEditor::accept() {
     prompter_.Message(windowTitle().toStdString(), e.what(), core::MessageIcon::kError);
     return;
   }
-  session_.contest->subgroups = table_;
+  // With one sub-folder per subgroup the sub-folders are the subgroups in force (the scan
+  // made them); the stored definitions serve the flat arrangement.
+  if (session_.settings.metod_open_otchet == 0) session_.contest->subgroups = table_;
   QDialog::accept();
 }
 
