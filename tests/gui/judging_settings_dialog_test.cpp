@@ -99,10 +99,14 @@ class JudgingSettingsDialogTest : public QObject {
              QString("Связи с Московской областью"));
     dialog.tabs()->setCurrentIndex(0);
     gui::test::Snap(dialog, "judging_settings_main");
-    dialog.tabs()->setCurrentIndex(3);
-    gui::test::Snap(dialog, "judging_settings_columns");
-    dialog.tabs()->setCurrentIndex(4);
-    gui::test::Snap(dialog, "judging_settings_extra");
+    const char* const pictures[] = {"judging_settings_main", "judging_settings_credit",
+                                    "judging_settings_rules", "judging_settings_columns",
+                                    "judging_settings_extra", "judging_settings_swl",
+                                    "judging_settings_thanks"};
+    for (int tab = 1; tab < dialog.tabs()->count(); ++tab) {
+      dialog.tabs()->setCurrentIndex(tab);
+      gui::test::Snap(dialog, pictures[tab]);
+    }
 
     dialog.tolerance_box()->setValue(7);
     dialog.compare_box(2)->setChecked(false);
