@@ -121,8 +121,8 @@ class JudgingSettingsDialogTest : public QObject {
 
     QCOMPARE(ReadAll(sud_), demo_sud_);
     QVERIFY(!fs::exists(home_ / "CONF/QLM_HF_DEMO_RU.txt"));
-    QCOMPARE(session->contest->judging.time_rashov, 2);
-    QVERIFY(session->contest->judging.srawn_kolon[2]);
+    QCOMPARE(session->contest->judging.time_tolerance_minutes, 2);
+    QVERIFY(session->contest->judging.compare.mode);
     QCOMPARE(session->contest->judging.extra_tables.DataRowCount(), std::size_t{1});
     // Opened again, the window shows the file, not the lost edits.
     dialog.Load();
@@ -289,8 +289,8 @@ class JudgingSettingsDialogTest : public QObject {
     const core::IniFile sud(sud_);
     QCOMPARE(sud.ReadInteger("Nastr_Ob", "Time_Rashov", 0), 5);
     QCOMPARE(sud.ReadInteger("Nastr_Ob", "KorPodtQSO", 0), 1);
-    QCOMPARE(window.session().contest->judging.time_rashov, 5);
-    QCOMPARE(window.session().contest->judging.kor_podt_qso, 1);
+    QCOMPARE(window.session().contest->judging.time_tolerance_minutes, 5);
+    QVERIFY(window.session().contest->judging.unconfirmed_loss == contest::UnconfirmedLoss::kErringStation);
     QCOMPARE(window.session().contest->judging.thanks_ru,
              (std::vector<std::string>{"Спасибо!", "До встречи!"}));
     QVERIFY(fs::exists(home_ / "CONF/QLM_HF_DEMO_RU.txt"));

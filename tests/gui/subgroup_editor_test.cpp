@@ -183,7 +183,7 @@ class SubgroupEditorTest : public QObject {
 
   void subFoldersKeepTheirSubgroupsAndHaveNoFilterButton() {
     auto session = Session();
-    session->settings.metod_open_otchet = 1;
+    session->settings.folder_layout = app::FolderLayout::kTree;
     // The sub-folders a scan found are the subgroups in force; saving stores the file only.
     session->contest->subgroups = contest::EmptySubgroupTable();
     session->contest->subgroups.AppendRow({"SO-2M"});

@@ -404,12 +404,13 @@ void JudgingSettingsDialog::Load() {
 
 void JudgingSettingsDialog::FillFields() {
   const contest::JudgingSettings& s = settings_;
-  time_rashov_->setValue(s.time_rashov);
-  kor_podt_->button(s.kor_podt_qso == 1 ? 1 : 0)->setChecked(true);
-  rprt_0_->setChecked(s.rprt_0_zachet);
-  repeats_after_->setChecked(s.powtor_qso_posle_sud);
-  for (std::size_t i = 0; i < compare_.size(); ++i) compare_[i]->setChecked(s.srawn_kolon[i]);
-  load_cbr1_->setChecked(s.load_cbr1);
+  time_rashov_->setValue(s.time_tolerance_minutes);
+  kor_podt_->button(static_cast<int>(s.unconfirmed_loss))->setChecked(true);
+  rprt_0_->setChecked(s.ignore_leading_zeros);
+  repeats_after_->setChecked(s.repeats_after_cross_check);
+  const bool compare[] = {s.compare.serial, s.compare.additional, s.compare.mode, s.compare.rst};
+  for (std::size_t i = 0; i < compare_.size(); ++i) compare_[i]->setChecked(compare[i]);
+  load_cbr1_->setChecked(s.assume_no_additional_number);
   no_report_points_->setChecked(s.no_report_points);
   no_report_points_share_->setValue(s.no_report_points_share);
   no_report_points_reports_->setValue(s.no_report_points_reports);
@@ -437,12 +438,14 @@ void JudgingSettingsDialog::FillFields() {
 
 void JudgingSettingsDialog::ReadFields() {
   contest::JudgingSettings& s = settings_;
-  s.time_rashov = time_rashov_->value();
-  s.kor_podt_qso = kor_podt_->checkedId() == 1 ? 1 : 0;
-  s.rprt_0_zachet = rprt_0_->isChecked();
-  s.powtor_qso_posle_sud = repeats_after_->isChecked();
-  for (std::size_t i = 0; i < compare_.size(); ++i) s.srawn_kolon[i] = compare_[i]->isChecked();
-  s.load_cbr1 = load_cbr1_->isChecked();
+  s.time_tolerance_minutes = time_rashov_->value();
+  s.unconfirmed_loss = kor_podt_->checkedId() == 1 ? contest::UnconfirmedLoss::kErringStation
+                                                  : contest::UnconfirmedLoss::kBothStations;
+  s.ignore_leading_zeros = rprt_0_->isChecked();
+  s.repeats_after_cross_check = repeats_after_->isChecked();
+  s.compare = {compare_[0]->isChecked(), compare_[1]->isChecked(), compare_[2]->isChecked(),
+               compare_[3]->isChecked()};
+  s.assume_no_additional_number = load_cbr1_->isChecked();
   s.no_report_points = no_report_points_->isChecked();
   s.no_report_points_share = no_report_points_share_->value();
   s.no_report_points_reports = no_report_points_reports_->value();

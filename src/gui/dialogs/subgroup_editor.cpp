@@ -135,7 +135,7 @@ void SubgroupEditor::Load() {
     view_->setColumnWidth(static_cast<int>(c), widths[c]);
   }
   // Sub-folders carry their filter in FILTR.ini, set from the report tree.
-  filter_button_->setEnabled(session_.settings.metod_open_otchet == 0);
+  filter_button_->setEnabled(session_.settings.folder_layout == app::FolderLayout::kFlat);
 }
 
 void SubgroupEditor::ShowTable() {
@@ -217,7 +217,7 @@ void SubgroupEditor::accept() {
   }
   // With one sub-folder per subgroup the sub-folders are the subgroups in force (the scan
   // made them); the stored definitions serve the flat arrangement.
-  if (session_.settings.metod_open_otchet == 0) session_.contest->subgroups = table_;
+  if (session_.settings.folder_layout == app::FolderLayout::kFlat) session_.contest->subgroups = table_;
   QDialog::accept();
 }
 
