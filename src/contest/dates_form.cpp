@@ -1,6 +1,7 @@
 #include "contest/dates_form.h"
 
 #include "contest/conf_paths.h"
+#include "contest/data_file.h"
 
 namespace quillmar::contest {
 
@@ -47,6 +48,14 @@ DatesForm LoadDatesForm(const fs::path& home, std::string_view name_cfg_file, in
 DatesForm LoadDatesForm(const fs::path& home, const ContestSetup& setup) {
   return LoadDatesForm(home, setup.hint, setup.config.Int(ConfKey::kKolwoTurs),
                        setup.config.Int(ConfKey::kDlitelTur));
+}
+
+DatesForm LoadDatesForm(const fs::path& home, const ContestEntry& entry) {
+  // Only the two tour values are needed, so the container is read without the loading a
+  // choice does (country file, tables), which could fail for reasons the dates do not share.
+  TDataFile file(entry.file);
+  return LoadDatesForm(home, entry.name_cfg_file, file.ReadInteger("ContestTurs", "KolwoTurs", 1),
+                       file.ReadInteger("ContestTurs", "DlitelTur", -1));
 }
 
 void CreateDatesForm(const fs::path& home, DatesForm& form) {

@@ -9,6 +9,7 @@
 #include <string_view>
 
 #include "contest/choose.h"
+#include "contest/contest_list.h"
 #include "contest/dates.h"
 #include "core/table.h"
 
@@ -29,6 +30,9 @@ struct DatesForm {
 DatesForm LoadDatesForm(const std::filesystem::path& home, std::string_view name_cfg_file,
                         int tour_count, int tour_minutes);
 DatesForm LoadDatesForm(const std::filesystem::path& home, const ContestSetup& setup);
+// The same for a contest of the menu that is not the chosen one: the tour count and length
+// come from its container. Throws ConfFormatError for a damaged container.
+DatesForm LoadDatesForm(const std::filesystem::path& home, const ContestEntry& entry);
 
 // "Создать": creates the dates file (an existing one is left alone) and loads it again; both
 // minute fields start at 0.

@@ -216,6 +216,7 @@ void LoadPage::TreeMenu(const QPoint& pos) {
     menu.addAction("Загрузить отчет(ы)", [send] { send(TreeCommand::kAddReports); });
   }
   menu.addAction("Переименовать", [this, item] { tree_->StartRename(item); });
+  if (!report) menu.addAction("Настроить фильтр QSO", [send] { send(TreeCommand::kFilter); });
   menu.addAction("Удалить из списка", [send] { send(TreeCommand::kRemove); });
   menu.exec(tree_->viewport()->mapToGlobal(pos));
 }

@@ -23,7 +23,8 @@
 namespace quillmar::gui {
 
 // The report tree's commands, as its pop-up menus offer them.
-enum class TreeCommand { kOpen, kAddReports, kRename, kMoveTo, kRemove };
+// kFilter: "Настроить фильтр QSO" of a sub-folder (the contest dialogs answer it).
+enum class TreeCommand { kOpen, kAddReports, kRename, kMoveTo, kRemove, kFilter };
 
 class LoadPage : public QWidget {
   Q_OBJECT

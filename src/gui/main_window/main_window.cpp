@@ -15,6 +15,7 @@
 #include "core/files.h"
 #include "core/ini.h"
 #include "gui/dialogs/about_dialog.h"
+#include "gui/dialogs/contest_dialogs.h"
 #include "gui/dialogs/dialog_commands.h"
 #include "gui/dialogs/user_info_dialog.h"
 #include "gui/dialogs/warning_window.h"
@@ -117,6 +118,7 @@ MainWindow::MainWindow(std::filesystem::path home, QWidget* parent)
   AwardWindows::Hook(*this);
   PublishCommands::Hook(*this);
   DialogCommands::Hook(*this);
+  ContestDialogs::Hook(*this);
   if (QScreen* screen = this->screen()) {
     QRect area = screen->availableGeometry();
     resize(std::min(1100, area.width()), std::min(760, area.height()));

@@ -373,6 +373,8 @@ void MainWindow::OnTreeCommand(TreeCommand command, const QString& folder, const
         }
       });
       return;
+    case TreeCommand::kFilter:
+      return;  // the filter dialog of ContestDialogs
   }
 }
 
