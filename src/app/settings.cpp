@@ -12,6 +12,8 @@ constexpr const char* kOb = "Nastr_Ob";
 constexpr const char* kMail = "Nastr_Mail";
 constexpr const char* kBook = "Online_CallBook";
 constexpr const char* kDiplom = "Nastr_CDiplom";
+constexpr const char* kCorrespondent = "DopOtchet";
+constexpr const char* kOnTopKey = "DopOtchet_ChOnTop";
 
 int Clamp(int v, int lo, int hi) { return std::min(std::max(v, lo), hi); }
 
@@ -57,6 +59,7 @@ ProgramSettings ProgramSettings::LoadFrom(const core::IniFile& ini) {
 
   s.diplom_format = Clamp(ini.ReadInteger(kDiplom, "Format", s.diplom_format), 0, 1);
   s.diplom_compress = Clamp(ini.ReadInteger(kDiplom, "Compress", s.diplom_compress), 1, 100);
+  s.correspondent_on_top = ini.ReadBool(kCorrespondent, kOnTopKey, s.correspondent_on_top);
   return s;
 }
 
@@ -99,6 +102,13 @@ void ProgramSettings::SaveTo(core::IniFile& ini) const {
 
   ini.WriteInteger(kDiplom, "Format", diplom_format);
   ini.WriteInteger(kDiplom, "Compress", diplom_compress);
+  ini.WriteBool(kCorrespondent, kOnTopKey, correspondent_on_top);
+}
+
+void ProgramSettings::SaveCorrespondentOnTop(const std::filesystem::path& home, bool on) {
+  core::IniFile ini(core::ResolveNoCase(home, kSettingsFileName));
+  ini.WriteBool(kCorrespondent, kOnTopKey, on);
+  ini.Save();
 }
 
 void ProgramSettings::Save(const std::filesystem::path& home) const {

@@ -59,6 +59,9 @@ struct ProgramSettings {
   int diplom_format = 1;      // Format: 0 BMP, 1 JPEG
   int diplom_compress = 100;  // Compress: JPEG quality, from 1
 
+  // DopOtchet: the correspondent window stays above the other windows.
+  bool correspondent_on_top = true;  // DopOtchet_ChOnTop
+
   // Reads every key; a missing file or key gives the default, a value out of its range is
   // brought into it.
   static ProgramSettings LoadFrom(const core::IniFile& ini);
@@ -68,6 +71,8 @@ struct ProgramSettings {
   // Loads SOption.ini of the folder, writes the record into it and saves it (created when
   // missing).
   void Save(const std::filesystem::path& home) const;
+  // Writes only DopOtchet_ChOnTop (the window's switch is saved the moment it changes).
+  static void SaveCorrespondentOnTop(const std::filesystem::path& home, bool on);
 
   // The repeat-QSO prefix of error texts: "Duplicate [QSO:" or "Повтор [QSO:".
   const char* RepeatPrefix() const { return variant_ubn_l == 1 ? "Повтор [QSO:" : "Duplicate [QSO:"; }

@@ -101,6 +101,28 @@ TEST(Settings, SaveCreatesFileKeepsOtherSectionsAndRoundTrips) {
   EXPECT_NE(raw.find("Tip_otStr3=\xCB\xCE\xC3\r\n"), std::string::npos);
 }
 
+// The correspondent window's "Поверх всех окон" is saved the moment it changes, alone: the
+// other keys of the file stay as they were, whatever the window's session holds.
+TEST(Settings, CorrespondentOnTopDefaultsOnAndIsSavedAlone) {
+  fs::path home = TempHome("ontop");
+  EXPECT_TRUE(ProgramSettings::Load(home).correspondent_on_top);
+  {
+    core::IniFile ini(home / kSettingsFileName);
+    ini.WriteString("Nastr_Ob", "Dr_options1", "0");
+    ini.Save();
+  }
+  ProgramSettings::SaveCorrespondentOnTop(home, false);
+  core::IniFile ini(home / kSettingsFileName);
+  EXPECT_EQ(ini.ReadString("DopOtchet", "DopOtchet_ChOnTop"), "0");
+  EXPECT_EQ(ini.ReadString("Nastr_Ob", "Dr_options1"), "0");
+  EXPECT_EQ(ini.ReadString("Nastr_Ob", "Dr_options2"), "");
+  ProgramSettings back = ProgramSettings::Load(home);
+  EXPECT_FALSE(back.correspondent_on_top);
+  EXPECT_FALSE(back.dr_options1);
+  ProgramSettings::SaveCorrespondentOnTop(home, true);
+  EXPECT_TRUE(ProgramSettings::Load(home).correspondent_on_top);
+}
+
 TEST(Settings, ErrorsOnlyUnticksQrbAndOutOfRangeValuesAreClamped) {
   ProgramSettings s;
   s.ubn_all_or_error_qrb = true;
