@@ -22,6 +22,8 @@ namespace quillmar::gui {
 
 // The report tree's commands, as its pop-up menus offer them.
 enum class TreeCommand { kOpen, kAddReports, kRename, kMoveTo, kRemove };
+// What "Найти отчёт", "Найти UBN" and "Найти отчёт + UBN" of a report node show.
+enum class FindTarget { kReport, kUbn, kBoth };
 
 class LoadPage : public QWidget {
   Q_OBJECT
@@ -53,6 +55,9 @@ class LoadPage : public QWidget {
   // `folder` is the sub-folder node's name; `report` is empty on a folder node.
   void TreeCommandRequested(quillmar::gui::TreeCommand command, const QString& folder,
                             const QString& report, const QString& target);
+  // A find command of a report node (`folder` its sub-folder node).
+  void FindRequested(const QString& folder, const QString& report,
+                     quillmar::gui::FindTarget target);
 
  private:
   QWidget* BuildFolderGroup();
@@ -88,3 +93,4 @@ class LoadPage : public QWidget {
 }  // namespace quillmar::gui
 
 Q_DECLARE_METATYPE(quillmar::gui::TreeCommand)
+Q_DECLARE_METATYPE(quillmar::gui::FindTarget)
