@@ -32,6 +32,9 @@ struct ScoringBaseline {
     std::string text;
     std::vector<std::uint32_t> ends;  // ends[r]: end of row r's mark in text (row 0: 0)
     std::vector<std::pair<std::size_t, std::string>> mirror;  // rows where the mirror differs
+    // The mirror's points: a build writes them only for the QSOs that count, so a QSO that
+    // stopped counting would keep its old points. Before the first build there are none.
+    std::vector<std::pair<std::size_t, std::string>> mirror_points;
     std::string_view Mark(std::size_t row) const {
       return std::string_view(text).substr(ends[row - 1], ends[row] - ends[row - 1]);
     }
@@ -155,6 +158,8 @@ app::ScoringBaseline::Marks PackMarks(const app::Report& report) {
     m.ends[r] = static_cast<std::uint32_t>(m.text.size());
     std::string_view mirror = report.mirror.Cell(r, ReportCol::kMark);
     if (mirror != mark) m.mirror.emplace_back(r, std::string(mirror));
+    std::string_view points = report.mirror.Cell(r, ReportCol::kPoints);
+    if (!points.empty()) m.mirror_points.emplace_back(r, std::string(points));
   }
   return m;
 }
@@ -200,6 +205,14 @@ void RestoreBaseline(app::Session& session) {
     }
     for (const auto& [row, mark] : m.mirror) {
       if (row < rows) report.mirror.SetCell(row, ReportCol::kMark, mark);
+    }
+    for (std::size_t r = 1; r < rows; ++r) {
+      if (!report.mirror.Cell(r, ReportCol::kPoints).empty()) {
+        report.mirror.SetCell(r, ReportCol::kPoints, "");
+      }
+    }
+    for (const auto& [row, points] : m.mirror_points) {
+      if (row < rows) report.mirror.SetCell(row, ReportCol::kPoints, points);
     }
     if (i < b.report_subfolders.size()) report.subfolder = b.report_subfolders[i];
   }
