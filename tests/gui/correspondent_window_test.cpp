@@ -8,6 +8,7 @@
 
 #include <QAbstractItemModelTester>
 #include <QApplication>
+#include <QHeaderView>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -207,6 +208,9 @@ class CorrespondentWindowTest : public QObject {
              static_cast<int>(S().reports[3]->table.DataRowCount()));
     QCOMPARE(w.model()->headerData(gui::MirrorModel::kAdviceColumn, Qt::Horizontal).toString(),
              QString("Совет"));
+    // Shown beside the mark.
+    QCOMPARE(w.view()->horizontalHeader()->visualIndex(gui::MirrorModel::kAdviceColumn),
+             kMark + 1);
     QCOMPARE(w.model()->data(w.model()->index(0, kCall)).toString(),
              QString::fromStdString(std::string(S().reports[3]->mirror.Cell(1, ReportCol::kCall))));
   }
@@ -426,6 +430,43 @@ class CorrespondentWindowTest : public QObject {
     w.on_top_switch()->setChecked(true);
     QVERIFY(w.windowFlags().testFlag(Qt::WindowStaysOnTopHint));
     QVERIFY(app::ProgramSettings::Load(hf_home_).correspondent_on_top);
+  }
+
+  // Thousands of tabs would take the window minutes to lay out: above kMaxTabs reports the
+  // same captions come in a drop-down list, which the window follows as it follows a tab.
+  void manyReportsComeInAList() {
+    const fs::path home = fs::path(dir_.path().toStdString()) / "many";
+    fs::create_directories(home);
+    MainWindow window(home);
+    window.runner().prompter().SetAnswerer(std::make_shared<Answers>());
+    app::Session& s = window.session();
+    const int count = CorrespondentWindow::kMaxTabs + 50;
+    for (int i = 0; i < count; ++i) {
+      auto report = std::make_unique<app::Report>();
+      report->name = report->call = "R" + std::to_string(i) + "A";
+      app::SetReportHeading(report->table);
+      report->table.SetCell(report->table.AppendRow(), ReportCol::kCall, "UA1A");
+      s.reports.push_back(std::move(report));
+      s.participants.push_back("R" + std::to_string(i) + "A");
+    }
+    CorrespondentWindow& w = *CorrespondentWindow::Of(window);
+    emit window.StageEnded("Открытие папки", {});  // as a reading ends
+    w.show();
+    QVERIFY(!w.tabs()->isVisible());
+    QVERIFY(w.chooser()->isVisible());
+    QCOMPARE(w.tabs()->count(), 0);
+    QCOMPARE(w.chooser()->count(), count);
+    QCOMPARE(w.chooser()->itemText(count - 1), QString("R%1A").arg(count - 1));
+    QVERIFY(w.ShowReport(count - 2));
+    QCOMPARE(w.chooser()->currentIndex(), count - 2);
+    w.chooser()->setCurrentIndex(7);
+    QCOMPARE(w.current(), 7);
+    QCOMPARE(w.model()->data(w.model()->index(0, kCall)).toString(), QString("UA1A"));
+    s.reports.clear();
+    s.participants.clear();
+    emit window.StageEnded("Открытие папки", {});
+    QCOMPARE(w.current(), -1);
+    QCOMPARE(w.model()->rowCount(), 0);
   }
 
   // "Найти отчёт", "Найти UBN", "Найти отчёт + UBN" of a report node (VHF demo, folder tree).

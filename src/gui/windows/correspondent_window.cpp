@@ -50,6 +50,7 @@ CorrespondentWindow::CorrespondentWindow(MainWindow& main)
     : QWidget(&main, Qt::Tool),
       main_(main),
       tabs_(new QTabBar(this)),
+      chooser_(new QComboBox(this)),
       model_(new MirrorModel(this)),
       advice_label_(new QLabel(this)),
       on_top_(new QCheckBox("Поверх всех окон", this)),
@@ -73,6 +74,11 @@ CorrespondentWindow::CorrespondentWindow(MainWindow& main)
   auto* box_layout = new QVBoxLayout(box);
   box_layout->setSpacing(0);
   box_layout->addWidget(tabs_);
+  box_layout->addWidget(chooser_);
+  chooser_->setVisible(false);
+  chooser_->setMaxVisibleItems(30);
+  chooser_->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+  chooser_->setMinimumContentsLength(16);
   box_layout->addWidget(view_, 1);
   box_layout->addSpacing(4);
   box_layout->addWidget(advice_label_);
@@ -90,6 +96,8 @@ CorrespondentWindow::CorrespondentWindow(MainWindow& main)
   setWindowFlag(Qt::WindowStaysOnTopHint, on_top_->isChecked());
   connect(on_top_, &QCheckBox::toggled, this, &CorrespondentWindow::SetOnTop);
   connect(tabs_, &QTabBar::currentChanged, this, [this](int index) { ShowReport(index); });
+  connect(chooser_, &QComboBox::currentIndexChanged, this,
+          [this](int index) { ShowReport(index); });
   connect(view_, &QAbstractItemView::doubleClicked, this,
           [this](const QModelIndex& index) { OnDoubleClick(Side::kCorrespondent, index); });
   connect(view_->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
@@ -145,26 +153,41 @@ void CorrespondentWindow::SetOnTop(bool on) {
 }
 
 void CorrespondentWindow::Attach() {
-  const app::Session& session = main_.session();
   attached_ = true;
-  // The tabs are made again only when the reports changed: thousands of tabs cost their
-  // time, and a re-scoring keeps every report where it was.
-  bool same = tabs_->count() == static_cast<int>(session.reports.size());
-  for (int i = 0; same && i < tabs_->count(); ++i) {
-    same = tabs_->tabText(i) == Q(session.reports[static_cast<std::size_t>(i)]->name);
-  }
+  FillCaptions();
   const int keep = current_;
-  if (!same) {
-    const QSignalBlocker block(tabs_);
-    // Hidden while it is filled, the bar lays its tabs out once instead of once a tab.
-    tabs_->setVisible(false);
-    while (tabs_->count() > 0) tabs_->removeTab(tabs_->count() - 1);
-    for (const auto& report : session.reports) tabs_->addTab(Q(report->name));
-    tabs_->setVisible(true);
-  }
   current_ = -1;
-  const int count = tabs_->count();
+  const int count = static_cast<int>(main_.session().reports.size());
   ShowReport(count == 0 ? -1 : (keep >= 0 && keep < count ? keep : 0));
+}
+
+void CorrespondentWindow::FillCaptions() {
+  const app::Session& session = main_.session();
+  const int count = static_cast<int>(session.reports.size());
+  const bool as_tabs = count <= kMaxTabs;
+  // Made again only when the reports changed: a re-scoring keeps every report where it was.
+  auto caption = [&](int i) { return Q(session.reports[static_cast<std::size_t>(i)]->name); };
+  bool same = (as_tabs ? tabs_->count() : chooser_->count()) == count;
+  for (int i = 0; same && i < count; ++i) {
+    same = (as_tabs ? tabs_->tabText(i) : chooser_->itemText(i)) == caption(i);
+  }
+  if (!same) {
+    const QSignalBlocker block_tabs(tabs_);
+    const QSignalBlocker block_list(chooser_);
+    tabs_->setUpdatesEnabled(false);
+    while (tabs_->count() > 0) tabs_->removeTab(tabs_->count() - 1);
+    chooser_->clear();
+    QStringList captions;
+    for (int i = 0; i < count; ++i) captions << caption(i);
+    if (as_tabs) {
+      for (const QString& c : captions) tabs_->addTab(c);
+    } else {
+      chooser_->addItems(captions);
+    }
+    tabs_->setUpdatesEnabled(true);
+  }
+  tabs_->setVisible(as_tabs);
+  chooser_->setVisible(!as_tabs);
 }
 
 void CorrespondentWindow::Detach() {
@@ -187,13 +210,23 @@ bool CorrespondentWindow::ShowReport(int index) {
   if (index == current_ && model_->table()) return true;
   current_ = index;
   model_->SetReport(&session.reports[static_cast<std::size_t>(index)]->mirror, index);
+  // The advice stands beside the mark it is about, not beyond the last column.
+  QHeaderView* header = view_->horizontalHeader();
+  const int advice_at = header->visualIndex(MirrorModel::kAdviceColumn);
+  if (advice_at >= 0 && advice_at != kMarkColumn + 1) {
+    header->moveSection(advice_at, kMarkColumn + 1);
+  }
   if (!fitted_) {
     FitColumns(view_, 40);
     fitted_ = true;
   }
-  if (tabs_->currentIndex() != index) {
+  if (tabs_->isVisibleTo(this) && tabs_->currentIndex() != index) {
     const QSignalBlocker block(tabs_);
     tabs_->setCurrentIndex(index);
+  }
+  if (chooser_->isVisibleTo(this) && chooser_->currentIndex() != index) {
+    const QSignalBlocker block(chooser_);
+    chooser_->setCurrentIndex(index);
   }
   ShowAdviceOf(-1);
   return true;

@@ -10,6 +10,7 @@
 // whether the stored manual marks of the folder are to be applied again.
 
 #include <QCheckBox>
+#include <QComboBox>
 #include <QLabel>
 #include <QTabBar>
 #include <QTableView>
@@ -53,7 +54,12 @@ class CorrespondentWindow : public QWidget {
   // participant of that tree node. False when the node names no loaded report.
   bool Find(const QString& folder, const QString& report, FindTarget target);
 
+  // A tab bar lays out all its tabs again for every tab added, so a contest of thousands of
+  // reports gets a drop-down list of the same captions instead.
+  static constexpr int kMaxTabs = 400;
+
   QTabBar* tabs() const { return tabs_; }
+  QComboBox* chooser() const { return chooser_; }
   QTableView* view() const { return view_; }
   MirrorModel* model() const { return model_; }
   ConfirmEditor* editor() const { return editor_; }
@@ -74,9 +80,12 @@ class CorrespondentWindow : public QWidget {
   void SetOnTop(bool on);
   void ShowAdviceOf(int row);
   bool IsRun(const QString& name) const;
+  // Makes the tabs (or the list) of the loaded reports when they changed.
+  void FillCaptions();
 
   MainWindow& main_;
   QTabBar* tabs_;
+  QComboBox* chooser_;
   QTableView* view_;
   MirrorModel* model_;
   QLabel* advice_label_;
