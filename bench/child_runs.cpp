@@ -74,7 +74,7 @@ contest::ContestSetup ChooseBenchContest(app::Session& session) {
   core::IniFile settings(core::ResolveNoCase(session.home(), app::kSettingsFileName));
   contest::ChooseOptions options;
   options.remember_last = false;
-  options.open_method = session.settings.metod_open_otchet;
+  options.tree_folders = session.settings.folder_layout == app::FolderLayout::kTree;
   options.now =
       std::chrono::sys_days{std::chrono::year{kContestYear} / std::chrono::month{kContestMonth} /
                             std::chrono::day{kContestDay}};
@@ -236,7 +236,7 @@ int RunStagedChild(const ChildOptions& options) {
       if (hooks.listener_repeats) hooks.listener_repeats(session, timing);
     });
   };
-  const bool after = session.contest->judging.powtor_qso_posle_sud;
+  const bool after = session.contest->judging.repeats_after_cross_check;
   if (!after) repeats(judging::RepeatTiming::kBeforeJudging);
   stage("cross-check", [&] { judging::CrossCheckReports(session); });
   stage("SWL check", [&] {

@@ -13,53 +13,63 @@ constexpr const char* kMail = "Nastr_Mail";
 constexpr const char* kBook = "Online_CallBook";
 constexpr const char* kDiplom = "Nastr_CDiplom";
 constexpr const char* kCorrespondent = "DopOtchet";
-constexpr const char* kOnTopKey = "DopOtchet_ChOnTop";
-
-int Clamp(int v, int lo, int hi) { return std::min(std::max(v, lo), hi); }
 
 }  // namespace
 
+const core::IniKeyTable<ProgramSettings>& ProgramSettingsKeys() {
+  using S = ProgramSettings;
+  auto extension = [](std::size_t i) {
+    return core::StringKey<S>(
+        kOb, "Tip_otStr" + std::to_string(i + 1), [i](auto& s) -> auto& {
+          return s.report_extensions[i];
+        });
+  };
+  static const core::IniKeyTable<S> table = {
+      core::EnumKey<S>(kOb, "UBN_ALLorError", &S::ubn_content, UbnContent::kAllQsos),
+      core::EnumKey<S>(kOb, "Variant_UBN_L", &S::ubn_language, Language::kRussian),
+      core::BoolKey<S>(kOb, "UBN_ALLorErrorQRB", &S::ubn_with_qrb),
+      core::BoolKey<S>(kOb, "Message_Filtr", &S::filter_messages),
+      core::EnumKey<S>(kOb, "Metod_Open_Otchet", &S::folder_layout, FolderLayout::kTree),
+      core::EnumKey<S>(kOb, "Whod_CALL_PodGroup", &S::subgroup_entry, SubgroupEntry::kSeveral),
+      core::BoolKey<S>(kOb, "Dr_options1", &S::remember_last_contest),
+      core::BoolKey<S>(kOb, "Dr_options2", &S::manual_judging),
+      core::BoolKey<S>(kOb, "QRB_max_korr", &S::show_max_correspondent_qrb),
+      core::BoolKey<S>(kOb, "DubleLoad", &S::warn_duplicate_reports),
+      core::BoolKey<S>(kOb, "Tip_otchetow", &S::rename_report_extensions),
+      extension(0),
+      extension(1),
+      extension(2),
+      extension(3),
+      extension(4),
+      core::BoolKey<S>(kOb, "AutoEDIConvert", &S::convert_edi),
+      core::BoolKey<S>(kOb, "AutoEDIConvert_EnMaska", &S::edi_choose_by_mask),
+      core::StringKey<S>(kOb, "AutoEDIConvert_Maska", &S::edi_name_mask),
+      core::IntKey<S>(kOb, "KolwoWhodNoLog", &S::missing_report_min_count, 0, 20),
+      core::StringKey<S>(kOb, "LastContest", &S::last_contest),
+      core::BoolKey<S>(kOb, "Obnowlenie_prog", &S::check_for_updates),
+
+      core::BoolKey<S>(kMail, "SendSSL", &S::smtp_ssl),
+      core::EnumKey<S>(kMail, "SendMetod", &S::smtp_ssl_version, SslVersion::kTlsV1),
+      core::IntKey<S>(kMail, "SendPort", &S::smtp_port),
+      core::IntKey<S>(kMail, "SendTime", &S::send_pause_seconds, 15, 120),
+      core::EnumKey<S>(kMail, "RecMetod", &S::pop3_ssl_version, SslVersion::kTlsV1),
+      core::IntKey<S>(kMail, "RecPort", &S::pop3_port),
+      core::BoolKey<S>(kMail, "RecSSL", &S::pop3_ssl),
+
+      core::StringKey<S>(kBook, "Login", &S::callbook_login),
+      core::StringKey<S>(kBook, "Address", &S::callbook_address),
+
+      core::EnumKey<S>(kDiplom, "Format", &S::diploma_format, DiplomaFormat::kJpeg),
+      core::IntKey<S>(kDiplom, "Compress", &S::diploma_jpeg_quality, 1, 100),
+
+      core::BoolKey<S>(kCorrespondent, "DopOtchet_ChOnTop", &S::correspondent_on_top),
+  };
+  return table;
+}
+
 ProgramSettings ProgramSettings::LoadFrom(const core::IniFile& ini) {
   ProgramSettings s;
-  s.ubn_all_or_error = Clamp(ini.ReadInteger(kOb, "UBN_ALLorError", s.ubn_all_or_error), 0, 1);
-  s.variant_ubn_l = Clamp(ini.ReadInteger(kOb, "Variant_UBN_L", s.variant_ubn_l), 0, 1);
-  s.ubn_all_or_error_qrb = ini.ReadBool(kOb, "UBN_ALLorErrorQRB", s.ubn_all_or_error_qrb);
-  s.message_filtr = ini.ReadBool(kOb, "Message_Filtr", s.message_filtr);
-  s.metod_open_otchet = Clamp(ini.ReadInteger(kOb, "Metod_Open_Otchet", s.metod_open_otchet), 0, 1);
-  s.whod_call_podgroup =
-      Clamp(ini.ReadInteger(kOb, "Whod_CALL_PodGroup", s.whod_call_podgroup), 0, 1);
-  s.dr_options1 = ini.ReadBool(kOb, "Dr_options1", s.dr_options1);
-  s.dr_options2 = ini.ReadBool(kOb, "Dr_options2", s.dr_options2);
-  s.qrb_max_korr = ini.ReadBool(kOb, "QRB_max_korr", s.qrb_max_korr);
-  s.duble_load = ini.ReadBool(kOb, "DubleLoad", s.duble_load);
-  s.tip_otchetow = ini.ReadBool(kOb, "Tip_otchetow", s.tip_otchetow);
-  for (std::size_t i = 0; i < s.tip_ot_str.size(); ++i) {
-    std::string key = "Tip_otStr" + std::to_string(i + 1);
-    s.tip_ot_str[i] = ini.ReadString(kOb, key, s.tip_ot_str[i]);
-  }
-  s.auto_edi_convert = ini.ReadBool(kOb, "AutoEDIConvert", s.auto_edi_convert);
-  s.auto_edi_convert_en_maska =
-      ini.ReadBool(kOb, "AutoEDIConvert_EnMaska", s.auto_edi_convert_en_maska);
-  s.auto_edi_convert_maska =
-      ini.ReadString(kOb, "AutoEDIConvert_Maska", s.auto_edi_convert_maska);
-  s.kolwo_whod_nolog = Clamp(ini.ReadInteger(kOb, "KolwoWhodNoLog", s.kolwo_whod_nolog), 0, 20);
-  s.last_contest = ini.ReadString(kOb, "LastContest", s.last_contest);
-  s.obnowlenie_prog = ini.ReadBool(kOb, "Obnowlenie_prog", s.obnowlenie_prog);
-
-  s.send_ssl = ini.ReadBool(kMail, "SendSSL", s.send_ssl);
-  s.send_metod = Clamp(ini.ReadInteger(kMail, "SendMetod", s.send_metod), 0, 3);
-  s.send_port = ini.ReadInteger(kMail, "SendPort", s.send_port);
-  s.send_time = Clamp(ini.ReadInteger(kMail, "SendTime", s.send_time), 15, 120);
-  s.rec_metod = Clamp(ini.ReadInteger(kMail, "RecMetod", s.rec_metod), 0, 3);
-  s.rec_port = ini.ReadInteger(kMail, "RecPort", s.rec_port);
-  s.rec_ssl = ini.ReadBool(kMail, "RecSSL", s.rec_ssl);
-
-  s.callbook_login = ini.ReadString(kBook, "Login", s.callbook_login);
-  s.callbook_address = ini.ReadString(kBook, "Address", s.callbook_address);
-
-  s.diplom_format = Clamp(ini.ReadInteger(kDiplom, "Format", s.diplom_format), 0, 1);
-  s.diplom_compress = Clamp(ini.ReadInteger(kDiplom, "Compress", s.diplom_compress), 1, 100);
-  s.correspondent_on_top = ini.ReadBool(kCorrespondent, kOnTopKey, s.correspondent_on_top);
+  core::ReadKeys(ini, ProgramSettingsKeys(), ProgramSettings{}, s);
   return s;
 }
 
@@ -68,47 +78,27 @@ ProgramSettings ProgramSettings::Load(const std::filesystem::path& home) {
 }
 
 void ProgramSettings::SaveTo(core::IniFile& ini) const {
-  ini.WriteInteger(kOb, "UBN_ALLorError", ubn_all_or_error);
-  ini.WriteInteger(kOb, "Variant_UBN_L", variant_ubn_l);
-  ini.WriteBool(kOb, "UBN_ALLorErrorQRB", ubn_all_or_error_qrb);
-  ini.WriteBool(kOb, "Message_Filtr", message_filtr);
-  ini.WriteInteger(kOb, "Metod_Open_Otchet", metod_open_otchet);
-  ini.WriteInteger(kOb, "Whod_CALL_PodGroup", whod_call_podgroup);
-  ini.WriteBool(kOb, "Dr_options1", dr_options1);
-  ini.WriteBool(kOb, "Dr_options2", dr_options2);
-  ini.WriteBool(kOb, "QRB_max_korr", qrb_max_korr);
-  ini.WriteBool(kOb, "DubleLoad", duble_load);
-  ini.WriteBool(kOb, "Tip_otchetow", tip_otchetow);
-  for (std::size_t i = 0; i < tip_ot_str.size(); ++i) {
-    ini.WriteString(kOb, "Tip_otStr" + std::to_string(i + 1), tip_ot_str[i]);
-  }
-  ini.WriteBool(kOb, "AutoEDIConvert", auto_edi_convert);
-  ini.WriteBool(kOb, "AutoEDIConvert_EnMaska", auto_edi_convert_en_maska);
-  ini.WriteString(kOb, "AutoEDIConvert_Maska", auto_edi_convert_maska);
-  ini.WriteInteger(kOb, "KolwoWhodNoLog", kolwo_whod_nolog);
-  ini.WriteString(kOb, "LastContest", last_contest);
-  ini.WriteBool(kOb, "Obnowlenie_prog", obnowlenie_prog);
-
-  ini.WriteBool(kMail, "SendSSL", send_ssl);
-  ini.WriteInteger(kMail, "SendMetod", send_metod);
-  ini.WriteInteger(kMail, "SendPort", send_port);
-  ini.WriteInteger(kMail, "SendTime", send_time);
-  ini.WriteInteger(kMail, "RecMetod", rec_metod);
-  ini.WriteInteger(kMail, "RecPort", rec_port);
-  ini.WriteBool(kMail, "RecSSL", rec_ssl);
-
-  ini.WriteString(kBook, "Login", callbook_login);
-  ini.WriteString(kBook, "Address", callbook_address);
-
-  ini.WriteInteger(kDiplom, "Format", diplom_format);
-  ini.WriteInteger(kDiplom, "Compress", diplom_compress);
-  ini.WriteBool(kCorrespondent, kOnTopKey, correspondent_on_top);
+  core::WriteKeys(ini, ProgramSettingsKeys(), *this);
 }
 
-void ProgramSettings::SaveCorrespondentOnTop(const std::filesystem::path& home, bool on) {
-  core::IniFile ini(core::ResolveNoCase(home, kSettingsFileName));
-  ini.WriteBool(kCorrespondent, kOnTopKey, on);
-  ini.Save();
+void ProgramSettings::SaveInstant(core::IniFile& ini, Instant which) const {
+  std::string_view section = kOb;
+  std::string_view key;
+  switch (which) {
+    case Instant::kLastContest:
+      key = "LastContest";
+      break;
+    case Instant::kCheckForUpdates:
+      key = "Obnowlenie_prog";
+      break;
+    case Instant::kCorrespondentOnTop:
+      section = kCorrespondent;
+      key = "DopOtchet_ChOnTop";
+      break;
+  }
+  for (const auto& k : ProgramSettingsKeys()) {
+    if (k.section == section && k.key == key) k.write(ini, k, *this);
+  }
 }
 
 void ProgramSettings::Save(const std::filesystem::path& home) const {

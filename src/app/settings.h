@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "core/ini.h"
+#include "core/ini_keys.h"
 
 namespace quillmar::app {
 
@@ -21,46 +22,64 @@ inline constexpr const char* kUserFileName = "pol.ini";
 // from an earlier version can be read once and its password moved to the system keyring.
 inline constexpr std::uint8_t kDefaultPasswordScramble = 0x5A;
 
+// Which QSOs a UBN file lists (listeners' files aside).
+enum class UbnContent { kErrorsOnly = 0, kAllQsos = 1 };
+// The language of the error descriptions in UBN files and the judging tables.
+enum class Language { kEnglish = 0, kRussian = 1 };
+// How the report folder is laid out: one folder whose reports name their subgroups, or one
+// sub-folder per subgroup (shown as a tree).
+enum class FolderLayout { kFlat = 0, kTree = 1 };
+// In a flat folder, whether a participant enters one subgroup or several.
+enum class SubgroupEntry { kOne = 0, kSeveral = 1 };
+// The TLS/SSL version list of the mail settings, in list order.
+enum class SslVersion { kSslV2 = 0, kSslV23 = 1, kSslV3 = 2, kTlsV1 = 3 };
+enum class DiplomaFormat { kBmp = 0, kJpeg = 1 };
+
+inline constexpr std::size_t kReportExtensionCount = 5;
+
 struct ProgramSettings {
-  // Nastr_Ob
-  int ubn_all_or_error = 0;              // UBN_ALLorError: 0 errors only, 1 all QSOs
-  int variant_ubn_l = 0;                 // Variant_UBN_L: 0 English, 1 Russian
-  bool ubn_all_or_error_qrb = false;     // UBN_ALLorErrorQRB
-  bool message_filtr = false;            // Message_Filtr
-  int metod_open_otchet = 0;             // Metod_Open_Otchet: 0 flat folder, 1 folder tree
-  int whod_call_podgroup = 0;            // Whod_CALL_PodGroup: 0 one subgroup, 1 several
-  bool dr_options1 = true;               // Dr_options1: remember the last contest
-  bool dr_options2 = false;              // Dr_options2: manual judging
-  bool qrb_max_korr = false;             // QRB_max_korr
-  bool duble_load = false;               // DubleLoad
-  bool tip_otchetow = false;             // Tip_otchetow: rename other extensions to .CBR
-  std::array<std::string, 5> tip_ot_str{"LOG", "TXT", "", "", ""};  // Tip_otStr1..5
-  bool auto_edi_convert = false;         // AutoEDIConvert
-  bool auto_edi_convert_en_maska = false;  // AutoEDIConvert_EnMaska
-  std::string auto_edi_convert_maska = "CALL_yyyy_MM_dd_hh_mm_ss";  // AutoEDIConvert_Maska
-  int kolwo_whod_nolog = 0;              // KolwoWhodNoLog, 0..20
-  std::string last_contest = "STANDART";  // LastContest (written when a contest is chosen)
-  bool obnowlenie_prog = true;           // Obnowlenie_prog
+  // General
+  UbnContent ubn_content = UbnContent::kErrorsOnly;
+  Language ubn_language = Language::kEnglish;
+  bool ubn_with_qrb = false;     // the distance in UBN lines when both locators are known
+  bool filter_messages = false;  // the QSO filter reports what it removes
+  FolderLayout folder_layout = FolderLayout::kFlat;
+  SubgroupEntry subgroup_entry = SubgroupEntry::kOne;
+  bool remember_last_contest = true;
+  bool manual_judging = false;  // the judging run goes stage by stage
+  bool show_max_correspondent_qrb = false;
+  bool warn_duplicate_reports = false;    // two loaded reports with the same call sign
+  bool rename_report_extensions = false;  // files with these extensions become .CBR
+  std::array<std::string, kReportExtensionCount> report_extensions{"LOG", "TXT", "", "",
+                                                                   ""};  // without the dot
+  bool convert_edi = false;         // EDI reports are converted before a scan
+  bool edi_choose_by_mask = false;  // the newest report of a station by the name mask
+  std::string edi_name_mask = "CALL_yyyy_MM_dd_hh_mm_ss";
+  // A call without a report stays in the missing-report table when it occurs in more
+  // reports than this; 0..20, 0 keeps every call.
+  int missing_report_min_count = 0;
+  std::string last_contest = "STANDART";  // written when a contest is chosen
+  bool check_for_updates = true;
 
-  // Nastr_Mail
-  bool send_ssl = true;   // SendSSL
-  int send_metod = 3;     // SendMetod
-  int send_port = 465;    // SendPort
-  int send_time = 15;     // SendTime, 15..120 seconds between two letters
-  int rec_metod = 3;      // RecMetod
-  int rec_port = 995;     // RecPort
-  bool rec_ssl = true;    // RecSSL
+  // Mail
+  bool smtp_ssl = true;
+  SslVersion smtp_ssl_version = SslVersion::kTlsV1;
+  int smtp_port = 465;
+  int send_pause_seconds = 15;  // 15..120 seconds between two letters of a mailing
+  SslVersion pop3_ssl_version = SslVersion::kTlsV1;
+  int pop3_port = 995;
+  bool pop3_ssl = true;
 
-  // Online_CallBook (the password is kept out of this record: see MigrateStoredPassword)
-  std::string callbook_login;                                  // Login
-  std::string callbook_address = "https://callbook.example/xml";  // Address
+  // Online call book (the password is kept out of this record: see ReadStoredPassword)
+  std::string callbook_login;
+  std::string callbook_address = "https://callbook.example/xml";
 
-  // Nastr_CDiplom
-  int diplom_format = 1;      // Format: 0 BMP, 1 JPEG
-  int diplom_compress = 100;  // Compress: JPEG quality, from 1
+  // Diplomas
+  DiplomaFormat diploma_format = DiplomaFormat::kJpeg;
+  int diploma_jpeg_quality = 100;  // 1..100
 
-  // DopOtchet: the correspondent window stays above the other windows.
-  bool correspondent_on_top = true;  // DopOtchet_ChOnTop
+  // Correspondent window
+  bool correspondent_on_top = true;  // it stays above the other windows
 
   // Reads every key; a missing file or key gives the default, a value out of its range is
   // brought into it.
@@ -71,27 +90,35 @@ struct ProgramSettings {
   // Loads SOption.ini of the folder, writes the record into it and saves it (created when
   // missing).
   void Save(const std::filesystem::path& home) const;
-  // Writes only DopOtchet_ChOnTop (the window's switch is saved the moment it changes).
-  static void SaveCorrespondentOnTop(const std::filesystem::path& home, bool on);
+
+  // The settings written the moment they change, each alone: the file's other keys keep
+  // what the judge last saved in the settings window.
+  enum class Instant { kLastContest, kCheckForUpdates, kCorrespondentOnTop };
+  void SaveInstant(core::IniFile& ini, Instant which) const;
 
   // The repeat-QSO prefix of error texts: "Duplicate [QSO:" or "Повтор [QSO:".
-  const char* RepeatPrefix() const { return variant_ubn_l == 1 ? "Повтор [QSO:" : "Duplicate [QSO:"; }
+  const char* RepeatPrefix() const {
+    return ubn_language == Language::kRussian ? "Повтор [QSO:" : "Duplicate [QSO:";
+  }
 
   // Choosing "errors only" in the UBN list unticks the QRB box at once.
-  void SetUbnAllOrError(int value) {
-    ubn_all_or_error = value;
-    if (value == 0) ubn_all_or_error_qrb = false;
+  void SetUbnContent(UbnContent value) {
+    ubn_content = value;
+    if (value == UbnContent::kErrorsOnly) ubn_with_qrb = false;
   }
   // Switching SSL sets the port to the protocol's usual one.
-  void SetSendSsl(bool on) {
-    send_ssl = on;
-    send_port = on ? 465 : 25;
+  void SetSmtpSsl(bool on) {
+    smtp_ssl = on;
+    smtp_port = on ? 465 : 25;
   }
-  void SetRecSsl(bool on) {
-    rec_ssl = on;
-    rec_port = on ? 995 : 110;
+  void SetPop3Ssl(bool on) {
+    pop3_ssl = on;
+    pop3_port = on ? 995 : 110;
   }
 };
+
+// SOption.ini's section and key of every field of ProgramSettings.
+const core::IniKeyTable<ProgramSettings>& ProgramSettingsKeys();
 
 // Reads a password that an earlier version stored scrambled in Online_CallBook/Pass. Empty
 // when there is none.

@@ -101,8 +101,8 @@ QImage RenderDiploma(const DiplomaTemplate& diploma, const core::Table& data, st
 DiplomaOptions OptionsFromSettings(const app::ProgramSettings& settings, fs::path folder) {
   DiplomaOptions options;
   options.folder = std::move(folder);
-  options.format = settings.diplom_format == 0 ? DiplomaFormat::kBmp : DiplomaFormat::kJpeg;
-  options.quality = std::clamp(settings.diplom_compress, 1, 100);
+  options.format = settings.diploma_format;
+  options.quality = std::clamp(settings.diploma_jpeg_quality, 1, 100);
   return options;
 }
 

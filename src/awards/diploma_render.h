@@ -44,7 +44,7 @@ QRect TextRect(const TextField& field, const std::string& text);
 QImage RenderDiploma(const DiplomaTemplate& diploma, const core::Table& data, std::size_t row,
                      std::vector<int>* failed = nullptr);
 
-enum class DiplomaFormat { kBmp = 0, kJpeg = 1 };
+using DiplomaFormat = app::DiplomaFormat;
 
 struct DiplomaOptions {
   fs::path folder;  // "Сохранить дипломы в папку:"; empty when none is chosen

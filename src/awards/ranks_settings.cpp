@@ -36,14 +36,23 @@ bool ContainsAny(std::string_view name, std::initializer_list<std::string_view> 
 
 }  // namespace
 
+const core::IniKeyTable<RankSettings>& RankSettingsKeys() {
+  using S = RankSettings;
+  // A number other than the list's has always meant its first item.
+  static const core::IniKeyTable<S> table = {
+      core::EnumKey<S>(kRankSection, "RGroupSportTip", &S::discipline, Discipline::kVhf,
+                       core::OutOfRange::kFallback),
+      core::EnumKey<S>(kRankSection, "RGroupWIP", &S::method, VipMethod::kQrb,
+                       core::OutOfRange::kFallback),
+      core::BoolKey<S>(kRankSection, "Other1", &S::auto_groups),
+  };
+  return table;
+}
+
 RankSettings LoadRankSettings(const fs::path& sud_file) {
   core::IniFile ini(sud_file);
   RankSettings s;
-  s.discipline =
-      ini.ReadInteger(kRankSection, "RGroupSportTip", 0) == 1 ? Discipline::kVhf : Discipline::kHf;
-  s.method =
-      ini.ReadInteger(kRankSection, "RGroupWIP", 0) == 1 ? VipMethod::kQrb : VipMethod::kResults;
-  s.auto_groups = ini.ReadBool(kRankSection, "Other1", false);
+  core::ReadKeys(ini, RankSettingsKeys(), RankSettings{}, s);
   for (std::size_t g = 0; g < kRankGroupCount; ++g) {
     s.groups[g] = ReadNumbered(ini, [g](std::size_t k) { return GroupKey(g, k); });
   }
@@ -54,9 +63,7 @@ RankSettings LoadRankSettings(const fs::path& sud_file) {
 void SaveRankSettings(const fs::path& sud_file, const RankSettings& s) {
   core::IniFile ini(sud_file);
   ini.EraseSection(kRankSection);
-  ini.WriteInteger(kRankSection, "RGroupSportTip", static_cast<int>(s.discipline));
-  ini.WriteInteger(kRankSection, "RGroupWIP", static_cast<int>(s.method));
-  ini.WriteBool(kRankSection, "Other1", s.auto_groups);
+  core::WriteKeys(ini, RankSettingsKeys(), s);
   for (std::size_t g = 0; g < kRankGroupCount; ++g) {
     for (std::size_t k = 0; k < s.groups[g].size(); ++k) {
       ini.WriteString(kRankSection, GroupKey(g, k), s.groups[g][k]);

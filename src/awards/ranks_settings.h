@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "app/session.h"
+#include "core/ini_keys.h"
 
 namespace quillmar::awards {
 
@@ -31,14 +32,17 @@ inline constexpr std::array<std::string_view, kRankGroupCount> kRankGroupCaption
 inline constexpr std::string_view kRankSection = "Razryad";
 
 struct RankSettings {
-  Discipline discipline = Discipline::kHf;  // RGroupSportTip
-  VipMethod method = VipMethod::kResults;   // RGroupWIP
-  bool auto_groups = false;                 // Other1
-  // The subgroup names ticked in each group ("RGroup<g>_<k>").
+  Discipline discipline = Discipline::kHf;
+  VipMethod method = VipMethod::kResults;
+  bool auto_groups = false;  // the naming rules tick subgroups too
+  // The subgroup names ticked in each group (numbered keys, see ranks_settings.cpp).
   std::array<std::vector<std::string>, kRankGroupCount> groups;
-  // Calls of the participants marked "Ж" ("Pol_<k>"); everybody else is "М".
+  // Calls of the participants marked "Ж"; everybody else is "М".
   std::vector<std::string> women;
 };
+
+// The section's keys of the scalar fields; the tick lists and the women are numbered keys.
+const core::IniKeyTable<RankSettings>& RankSettingsKeys();
 
 // A missing file or section gives the defaults.
 RankSettings LoadRankSettings(const std::filesystem::path& sud_file);

@@ -124,7 +124,8 @@ void RunMail(const MailOptions& opt) {
   mailing.ubn_folder = opt.ubn;
   mailing.diploma_folder = opt.diplomas;
   mailing.diploma_extension = opt.diploma_ext;
-  mailing.pause = std::chrono::seconds(opt.pause >= 0 ? opt.pause : session.settings.send_time);
+  mailing.pause =
+      std::chrono::seconds(opt.pause >= 0 ? opt.pause : session.settings.send_pause_seconds);
   if (!opt.dry_run.empty()) {
     fs::create_directories(opt.dry_run, ec);
     if (ec) throw CommandError(opt.dry_run + ": " + ec.message());

@@ -57,10 +57,10 @@ void PrintTable(std::ostream& out, const std::string& name, const core::Table& t
 // The judging settings as key and value, in the order the settings file keeps them.
 std::vector<std::pair<std::string, ordered_json>> JudgingFields(const contest::JudgingSettings& s) {
   return {
-      {"Time_Rashov", s.time_rashov},
-      {"KorPodtQSO", s.kor_podt_qso},
-      {"RPRT_0_Zachet", s.rprt_0_zachet},
-      {"PowtorQSOPosleSud", s.powtor_qso_posle_sud},
+      {"Time_Rashov", s.time_tolerance_minutes},
+      {"KorPodtQSO", static_cast<int>(s.unconfirmed_loss)},
+      {"RPRT_0_Zachet", s.ignore_leading_zeros},
+      {"PowtorQSOPosleSud", s.repeats_after_cross_check},
       {"CGNotOtchet/OchMnov1", s.no_report_points},
       {"CGNotOtchet/OchZ", s.no_report_points_share},
       {"CGNotOtchet/OchKO", s.no_report_points_reports},
@@ -71,7 +71,8 @@ std::vector<std::pair<std::string, ordered_json>> JudgingFields(const contest::J
       {"CGOtchet/Och", s.report_points_min},
       {"CGOtchet/OchMnov2", s.report_mults},
       {"CGOtchet/Mnov", s.report_mults_min},
-      {"Srawn_Kolon", s.srawn_kolon},
+      {"Srawn_Kolon",
+       std::array<bool, 4>{s.compare.serial, s.compare.additional, s.compare.mode, s.compare.rst}},
       {"20proc_NoLog", s.rule_no_log},
       {"20proc_NoLog_Value", s.rule_no_log_value},
       {"20proc_Perehody", s.rule_no_log_band_changes},
@@ -80,7 +81,7 @@ std::vector<std::pair<std::string, ordered_json>> JudgingFields(const contest::J
       {"Kolwo_WstrechCall", s.swl_quota},
       {"Ochi_N2", s.swl_points_two_way},
       {"Ochi_N1", s.swl_points_one_way},
-      {"LoadCBR1", s.load_cbr1},
+      {"LoadCBR1", s.assume_no_additional_number},
       {"Imeusch_kol", s.available_columns},
       {"Otobrav_kol", s.displayed_columns},
       {"thanks_en", s.thanks_en},

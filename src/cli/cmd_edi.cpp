@@ -44,7 +44,7 @@ void RunConvert(const EdiOptions& opt) {
 
   convert::EdiConverter converter;
   if (!convert::OpenEdiFolder(session, converter, opt.source, opt.newest,
-                              session.settings.auto_edi_convert_maska) ||
+                              session.settings.edi_name_mask) ||
       !convert::ConvertEdiFiles(session, converter, opt.source, opt.destination)) {
     throw CommandError(prompter.kept());
   }

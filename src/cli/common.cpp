@@ -55,7 +55,7 @@ contest::ContestSetup ChooseContestByName(const fs::path& home, const std::strin
     core::IniFile ini(core::ResolveNoCase(home, app::kSettingsFileName));
     contest::ChooseOptions options;
     options.remember_last = false;
-    options.open_method = settings.metod_open_otchet;
+    options.tree_folders = settings.folder_layout == app::FolderLayout::kTree;
     return contest::ChooseContest(home, hint, ini, prompter, options);
   } catch (const contest::ConfFormatError& e) {
     throw CommandError(e.path().string() + ": " + e.what());

@@ -4,6 +4,10 @@ namespace quillmar::comms {
 
 namespace {
 
+constexpr std::string_view kSendMail = "Send_Mail";
+constexpr std::string_view kRxMail = "RX_Mail";
+constexpr std::string_view kRxFtp = "RX_FTP";
+
 // The program folder "without its final path separator".
 std::string FolderText(const std::filesystem::path& home) {
   std::string text = home.string();
@@ -13,39 +17,52 @@ std::string FolderText(const std::filesystem::path& home) {
 
 }  // namespace
 
+const core::IniKeyTable<SendMailSettings>& SendMailSettingsKeys() {
+  using S = SendMailSettings;
+  static const core::IniKeyTable<S> table = {
+      core::StringKey<S>(kSendMail, "e_mail", &S::sender_address),
+      // Lang_Message is 1 for English; any other number has always meant Russian.
+      core::EnumKey<S>(kSendMail, "Lang_Message", &S::language, LetterLanguage::kEnglish,
+                       core::OutOfRange::kFallback),
+  };
+  return table;
+}
+
 SendMailSettings SendMailSettings::LoadFrom(const core::IniFile& ini) {
   SendMailSettings s;
-  s.e_mail = ini.ReadString("Send_Mail", "e_mail", "");
-  s.language = ini.ReadInteger("Send_Mail", "Lang_Message", 0) == 1 ? LetterLanguage::kEnglish
-                                                                    : LetterLanguage::kRussian;
+  core::ReadKeys(ini, SendMailSettingsKeys(), SendMailSettings{}, s);
   return s;
 }
 
 void SendMailSettings::SaveTo(core::IniFile& ini) const {
-  ini.WriteString("Send_Mail", "e_mail", e_mail);
-  ini.WriteInteger("Send_Mail", "Lang_Message", language == LetterLanguage::kEnglish ? 1 : 0);
+  core::WriteKeys(ini, SendMailSettingsKeys(), *this);
+}
+
+const core::IniKeyTable<ReceptionSettings>& ReceptionSettingsKeys() {
+  using S = ReceptionSettings;
+  static const core::IniKeyTable<S> table = {
+      core::StringKey<S>(kRxMail, "e_mail", &S::mail_address),
+      core::StringKey<S>(kRxMail, "DirSaveEMAIL", &S::mail_save_folder),
+      core::StringKey<S>(kRxMail, "DirSaveFTP", &S::ftp_save_folder),
+      core::StringKey<S>(kRxMail, "FTPDir", &S::ftp_server_folder),
+      core::StringKey<S>(kRxFtp, "IP_URL", &S::ftp_host),
+      core::StringKey<S>(kRxFtp, "Login", &S::ftp_login),
+  };
+  return table;
 }
 
 ReceptionSettings ReceptionSettings::LoadFrom(const core::IniFile& ini,
                                               const std::filesystem::path& home) {
+  ReceptionSettings defaults;
+  defaults.mail_save_folder = FolderText(home);
+  defaults.ftp_save_folder = defaults.mail_save_folder;
   ReceptionSettings s;
-  std::string folder = FolderText(home);
-  s.e_mail = ini.ReadString("RX_Mail", "e_mail", "");
-  s.dir_save_email = ini.ReadString("RX_Mail", "DirSaveEMAIL", folder);
-  s.dir_save_ftp = ini.ReadString("RX_Mail", "DirSaveFTP", folder);
-  s.ftp_dir = ini.ReadString("RX_Mail", "FTPDir", "/");
-  s.ip_url = ini.ReadString("RX_FTP", "IP_URL", "");
-  s.login = ini.ReadString("RX_FTP", "Login", "");
+  core::ReadKeys(ini, ReceptionSettingsKeys(), defaults, s);
   return s;
 }
 
 void ReceptionSettings::SaveTo(core::IniFile& ini) const {
-  ini.WriteString("RX_Mail", "e_mail", e_mail);
-  ini.WriteString("RX_Mail", "DirSaveEMAIL", dir_save_email);
-  ini.WriteString("RX_Mail", "DirSaveFTP", dir_save_ftp);
-  ini.WriteString("RX_Mail", "FTPDir", ftp_dir);
-  ini.WriteString("RX_FTP", "IP_URL", ip_url);
-  ini.WriteString("RX_FTP", "Login", login);
+  core::WriteKeys(ini, ReceptionSettingsKeys(), *this);
 }
 
 namespace {
@@ -69,15 +86,15 @@ std::optional<ServerConnection> ServerFor(Protocol protocol, bool ssl, int metho
 std::optional<ServerConnection> SendingServer(const app::ProgramSettings& settings,
                                               std::string host, std::string login,
                                               std::string password) {
-  return ServerFor(Protocol::kSmtp, settings.send_ssl, settings.send_metod, settings.send_port,
-                   std::move(host), std::move(login), std::move(password));
+  return ServerFor(Protocol::kSmtp, settings.smtp_ssl, static_cast<int>(settings.smtp_ssl_version),
+                   settings.smtp_port, std::move(host), std::move(login), std::move(password));
 }
 
 std::optional<ServerConnection> ReceivingServer(const app::ProgramSettings& settings,
                                                 std::string host, std::string login,
                                                 std::string password) {
-  return ServerFor(Protocol::kPop3, settings.rec_ssl, settings.rec_metod, settings.rec_port,
-                   std::move(host), std::move(login), std::move(password));
+  return ServerFor(Protocol::kPop3, settings.pop3_ssl, static_cast<int>(settings.pop3_ssl_version),
+                   settings.pop3_port, std::move(host), std::move(login), std::move(password));
 }
 
 }  // namespace quillmar::comms

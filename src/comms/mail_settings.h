@@ -11,34 +11,38 @@
 #include "comms/letter.h"
 #include "comms/mail_connection.h"
 #include "core/ini.h"
+#include "core/ini_keys.h"
 
 namespace quillmar::comms {
 
-// Section Send_Mail.
+// The mailing window's values.
 struct SendMailSettings {
-  std::string e_mail;                                  // e_mail, written when the window closes
-  LetterLanguage language = LetterLanguage::kRussian;  // Lang_Message 0 / 1
+  std::string sender_address;  // written when the window closes
+  LetterLanguage language = LetterLanguage::kRussian;
 
   static SendMailSettings LoadFrom(const core::IniFile& ini);
   void SaveTo(core::IniFile& ini) const;
 };
+const core::IniKeyTable<SendMailSettings>& SendMailSettingsKeys();
 
-// Sections RX_Mail and RX_FTP.
+// The report-reception window's values: the mailbox and the FTP server reports are fetched
+// from, and the folders they are saved into.
 struct ReceptionSettings {
-  std::string e_mail;          // RX_Mail/e_mail
-  std::string dir_save_email;  // RX_Mail/DirSaveEMAIL, default the program folder
-  std::string dir_save_ftp;    // RX_Mail/DirSaveFTP, default the program folder
-  std::string ftp_dir = "/";   // RX_Mail/FTPDir
-  std::string ip_url;          // RX_FTP/IP_URL
-  std::string login;           // RX_FTP/Login
+  std::string mail_address;
+  std::string mail_save_folder;  // default the program folder
+  std::string ftp_save_folder;   // default the program folder
+  std::string ftp_server_folder = "/";
+  std::string ftp_host;
+  std::string ftp_login;
 
   static ReceptionSettings LoadFrom(const core::IniFile& ini, const std::filesystem::path& home);
   void SaveTo(core::IniFile& ini) const;
 };
+const core::IniKeyTable<ReceptionSettings>& ReceptionSettingsKeys();
 
-// The SMTP (SendSSL, SendMetod, SendPort) and POP3 (RecSSL, RecMetod, RecPort) servers as
-// the program settings describe them, with the host, login and password of the window.
-// nullopt when the SSL method is none of the four: the window then says kChooseSslMessage.
+// The SMTP and POP3 servers as the program settings describe them, with the host, login and
+// password of the window. nullopt when the SSL method is none of the four: the window then says
+// kChooseSslMessage.
 std::optional<ServerConnection> SendingServer(const app::ProgramSettings& settings,
                                               std::string host, std::string login,
                                               std::string password);

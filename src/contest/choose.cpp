@@ -58,7 +58,7 @@ ContestSetup ChooseContest(const fs::path& home, std::string_view name_cfg_file,
 
   const std::string& cbr = setup.config.Text(ConfKey::kContest_name_cbr);
   setup.subgroups = LoadSubgroups(program_settings, cbr);
-  setup.subgroup_editor_wanted = options.open_method == 0 && setup.subgroups.DataRowCount() == 0;
+  setup.subgroup_editor_wanted = !options.tree_folders && setup.subgroups.DataRowCount() == 0;
   if (options.remember_last) setup.last_contest = cbr;
 
   LoadJudgingSettings(JudgingFilesOf(home, own_cfg, cbr), setup.judging);
@@ -82,12 +82,6 @@ std::optional<ContestSetup> ChooseLastContest(const fs::path& home,
     }
   }
   return chosen;
-}
-
-void RememberLastContest(core::IniFile& program_settings, const ContestSetup& setup) {
-  if (setup.last_contest) {
-    program_settings.WriteString("Nastr_Ob", "LastContest", *setup.last_contest);
-  }
 }
 
 }  // namespace quillmar::contest

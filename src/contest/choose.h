@@ -30,8 +30,8 @@ enum class DatesCheck {
 
 // The program settings the choice depends on.
 struct ChooseOptions {
-  bool remember_last = true;  // Nastr_Ob/Dr_options1
-  int open_method = 0;        // Nastr_Ob/Metod_Open_Otchet: 0 flat folder, 1 sub-folders
+  bool remember_last = true;
+  bool tree_folders = false;  // one report sub-folder per subgroup instead of a flat folder
   std::string container_key = std::string(kContainerKey);
   std::chrono::system_clock::time_point now = std::chrono::system_clock::now();
 };
@@ -50,7 +50,7 @@ struct ContestSetup {
   // Flat-folder mode and no subgroup defined: the subgroup editor should be opened.
   bool subgroup_editor_wanted = false;
   JudgingSettings judging;
-  // Contest_name_cbr, to be written as Nastr_Ob/LastContest (only with Dr_options1).
+  // Contest_name_cbr, to be remembered as the last contest (only when the judge wants it).
   std::optional<std::string> last_contest;
 };
 
@@ -68,16 +68,14 @@ ContestSetup ChooseContest(const std::filesystem::path& home, std::string_view n
 DatesCheck CheckDates(const std::filesystem::path& home, std::string_view name_cfg_file,
                       int current_year, core::Prompter& prompter);
 
-// Start-up: with Dr_options1 on, chooses every entry whose Contest_name_cbr is LastContest
-// in menu order, ignoring the errors of a choice; the last one chosen stays chosen.
+// Start-up: when the last contest is remembered, chooses every entry whose Contest_name_cbr
+// is `last_contest` in menu order, ignoring the errors of a choice; the last one chosen stays
+// chosen.
 std::optional<ContestSetup> ChooseLastContest(const std::filesystem::path& home,
                                               const std::vector<ContestEntry>& entries,
                                               std::string_view last_contest,
                                               const core::IniFile& program_settings,
                                               core::Prompter& prompter,
                                               const ChooseOptions& options = {});
-
-// Writes Nastr_Ob/LastContest when the setup asks for it. The caller saves the file.
-void RememberLastContest(core::IniFile& program_settings, const ContestSetup& setup);
 
 }  // namespace quillmar::contest

@@ -34,11 +34,6 @@ std::string ExtraTablesSection(std::string_view contest_cbr) {
   return "DopResTable1_" + std::string(contest_cbr);
 }
 
-int ReadClamped(const core::IniFile& ini, std::string_view section, std::string_view key,
-                int fallback, int low, int high) {
-  return std::clamp(ini.ReadInteger(section, key, fallback), low, high);
-}
-
 bool Contains(const std::vector<std::string>& list, std::string_view name) {
   return std::find(list.begin(), list.end(), name) != list.end();
 }
@@ -94,6 +89,53 @@ JudgingFiles JudgingFilesOf(const fs::path& home, std::string_view name_cfg_file
           ClosingTextPath(home, name_cfg_file, "_RU.txt"), std::string(contest_cbr)};
 }
 
+const core::IniKeyTable<JudgingSettings>& JudgingSettingsKeys() {
+  using S = JudgingSettings;
+  static const core::IniKeyTable<S> table = {
+      core::IntKey<S>(kNastrOb, "Time_Rashov", &S::time_tolerance_minutes, 1, 10),
+      core::EnumKey<S>(kNastrOb, "KorPodtQSO", &S::unconfirmed_loss,
+                       UnconfirmedLoss::kErringStation),
+      core::BoolKey<S>(kNastrOb, "RPRT_0_Zachet", &S::ignore_leading_zeros),
+      core::BoolKey<S>(kNastrOb, "PowtorQSOPosleSud", &S::repeats_after_cross_check),
+
+      core::BoolKey<S>(kNotReport, "OchMnov1", &S::no_report_points),
+      core::IntKey<S>(kNotReport, "OchZ", &S::no_report_points_share, 1, 100),
+      core::IntKey<S>(kNotReport, "OchKO", &S::no_report_points_reports, 1, 10),
+      core::BoolKey<S>(kNotReport, "OchMnov2", &S::no_report_mults),
+      core::IntKey<S>(kNotReport, "MnovZ", &S::no_report_mults_share, 1, 100),
+      core::IntKey<S>(kNotReport, "MnovKO", &S::no_report_mults_reports, 1, 10),
+      core::BoolKey<S>(kReport, "OchMnov1", &S::report_points),
+      core::IntKey<S>(kReport, "Och", &S::report_points_min, 1, 10),
+      core::BoolKey<S>(kReport, "OchMnov2", &S::report_mults),
+      core::IntKey<S>(kReport, "Mnov", &S::report_mults_min, 1, 10),
+
+      core::BoolKey<S>(
+          kCompare, "Srawn_Kolon1", [](auto& s) -> auto& { return s.compare.serial; }),
+      core::BoolKey<S>(
+          kCompare, "Srawn_Kolon2", [](auto& s) -> auto& { return s.compare.additional; }),
+      core::BoolKey<S>(
+          kCompare, "Srawn_Kolon3", [](auto& s) -> auto& { return s.compare.mode; }),
+      core::BoolKey<S>(
+          kCompare, "Srawn_Kolon4", [](auto& s) -> auto& { return s.compare.rst; }),
+
+      core::BoolKey<S>(kDisqualify, "20proc_NoLog", &S::rule_no_log),
+      core::IntKey<S>(kDisqualify, "20proc_NoLog_Value", &S::rule_no_log_value, 5, 60),
+      core::BoolKey<S>(kDisqualify, "20proc_Perehody", &S::rule_no_log_band_changes),
+      core::BoolKey<S>(kDisqualify, "PoryadNumb", &S::rule_serials),
+      core::IntKey<S>(kDisqualify, "PoryadNumb_Value", &S::rule_serials_value, 1, 60),
+
+      core::IntKey<S>(kSwl, "Kolwo_WstrechCall", &S::swl_quota, 1, 10000),
+      // Switches of the listeners' own scoring that has a single choice left.
+      core::FixedBoolKey<S>(kSwl, "SWLOchki", false),
+      core::IntKey<S>(kSwl, "Ochi_N2", &S::swl_points_two_way, 0, 500000),
+      core::IntKey<S>(kSwl, "Ochi_N1", &S::swl_points_one_way, 0, 500000),
+      core::FixedBoolKey<S>(kSwl, "SWLMnov", true),
+
+      core::BoolKey<S>(kOther, "LoadCBR1", &S::assume_no_additional_number),
+  };
+  return table;
+}
+
 void LoadJudgingSettings(const JudgingFiles& files, JudgingSettings& s) {
   core::IniFile ini(files.settings);
 
@@ -113,26 +155,8 @@ void LoadJudgingSettings(const JudgingFiles& files, JudgingSettings& s) {
   }
   if (in_neither("Субъект РФ")) s.available_columns.push_back("Субъект РФ");
 
-  s.time_rashov = ReadClamped(ini, kNastrOb, "Time_Rashov", 2, 1, 10);
-  s.kor_podt_qso = ReadClamped(ini, kNastrOb, "KorPodtQSO", 0, 0, 1);
-  s.rprt_0_zachet = ini.ReadBool(kNastrOb, "RPRT_0_Zachet", false);
-  s.powtor_qso_posle_sud = ini.ReadBool(kNastrOb, "PowtorQSOPosleSud", false);
-
-  s.no_report_points = ini.ReadBool(kNotReport, "OchMnov1", false);
-  s.no_report_points_share = ReadClamped(ini, kNotReport, "OchZ", 50, 1, 100);
-  s.no_report_points_reports = ReadClamped(ini, kNotReport, "OchKO", 3, 1, 10);
-  s.no_report_mults = ini.ReadBool(kNotReport, "OchMnov2", false);
-  s.no_report_mults_share = ReadClamped(ini, kNotReport, "MnovZ", 50, 1, 100);
-  s.no_report_mults_reports = ReadClamped(ini, kNotReport, "MnovKO", 3, 1, 10);
-
-  s.report_points = ini.ReadBool(kReport, "OchMnov1", false);
-  s.report_points_min = ReadClamped(ini, kReport, "Och", 3, 1, 10);
-  s.report_mults = ini.ReadBool(kReport, "OchMnov2", false);
-  s.report_mults_min = ReadClamped(ini, kReport, "Mnov", 3, 1, 10);
-
-  for (std::size_t i = 0; i < s.srawn_kolon.size(); ++i) {
-    s.srawn_kolon[i] = ini.ReadBool(kCompare, "Srawn_Kolon" + std::to_string(i + 1), true);
-  }
+  // A missing key takes the built-in default, never the value of a contest loaded before.
+  core::ReadKeys(ini, JudgingSettingsKeys(), JudgingSettings{}, s);
 
   s.extra_tables = EmptyExtraTables();
   std::string section = ExtraTablesSection(files.contest_cbr);
@@ -147,17 +171,6 @@ void LoadJudgingSettings(const JudgingFiles& files, JudgingSettings& s) {
     }
   }
 
-  s.rule_no_log = ini.ReadBool(kDisqualify, "20proc_NoLog", true);
-  s.rule_no_log_value = ReadClamped(ini, kDisqualify, "20proc_NoLog_Value", 20, 5, 60);
-  s.rule_no_log_band_changes = ini.ReadBool(kDisqualify, "20proc_Perehody", true);
-  s.rule_serials = ini.ReadBool(kDisqualify, "PoryadNumb", false);
-  s.rule_serials_value = ReadClamped(ini, kDisqualify, "PoryadNumb_Value", 2, 1, 60);
-
-  s.swl_quota = ReadClamped(ini, kSwl, "Kolwo_WstrechCall", 5, 1, 10000);
-  s.swl_points_two_way = ReadClamped(ini, kSwl, "Ochi_N2", 3, 0, 500000);
-  s.swl_points_one_way = ReadClamped(ini, kSwl, "Ochi_N1", 1, 0, 500000);
-  s.load_cbr1 = ini.ReadBool(kOther, "LoadCBR1", false);
-
   std::error_code ec;
   if (fs::is_regular_file(files.thanks_en, ec)) {
     s.thanks_en = core::SplitLines(TextOf(core::ReadFileBytes(files.thanks_en)));
@@ -170,26 +183,15 @@ void LoadJudgingSettings(const JudgingFiles& files, JudgingSettings& s) {
 void SaveJudgingSettings(const JudgingFiles& files, const JudgingSettings& s) {
   core::IniFile ini(files.settings);
   ini.SetPath(files.settings);
-  ini.WriteInteger(kNastrOb, "Time_Rashov", s.time_rashov);
-  ini.WriteInteger(kNastrOb, "KorPodtQSO", s.kor_podt_qso);
-  ini.WriteBool(kNastrOb, "RPRT_0_Zachet", s.rprt_0_zachet);
-  ini.WriteBool(kNastrOb, "PowtorQSOPosleSud", s.powtor_qso_posle_sud);
+  const core::IniKeyTable<JudgingSettings>& keys = JudgingSettingsKeys();
+  // Section by section, so that a new file has its sections in the order the program
+  // always wrote them.
+  core::WriteKeys(ini, keys, s, kNastrOb);
   WriteList(ini, kAvailable, s.available_columns);
   WriteList(ini, kDisplayed, s.displayed_columns);
-
-  ini.WriteBool(kNotReport, "OchMnov1", s.no_report_points);
-  ini.WriteInteger(kNotReport, "OchZ", s.no_report_points_share);
-  ini.WriteInteger(kNotReport, "OchKO", s.no_report_points_reports);
-  ini.WriteBool(kNotReport, "OchMnov2", s.no_report_mults);
-  ini.WriteInteger(kNotReport, "MnovZ", s.no_report_mults_share);
-  ini.WriteInteger(kNotReport, "MnovKO", s.no_report_mults_reports);
-  ini.WriteBool(kReport, "OchMnov1", s.report_points);
-  ini.WriteInteger(kReport, "Och", s.report_points_min);
-  ini.WriteBool(kReport, "OchMnov2", s.report_mults);
-  ini.WriteInteger(kReport, "Mnov", s.report_mults_min);
-  for (std::size_t i = 0; i < s.srawn_kolon.size(); ++i) {
-    ini.WriteBool(kCompare, "Srawn_Kolon" + std::to_string(i + 1), s.srawn_kolon[i]);
-  }
+  core::WriteKeys(ini, keys, s, kNotReport);
+  core::WriteKeys(ini, keys, s, kReport);
+  core::WriteKeys(ini, keys, s, kCompare);
 
   std::string section = ExtraTablesSection(files.contest_cbr);
   ini.EraseSection(section);
@@ -201,17 +203,9 @@ void SaveJudgingSettings(const JudgingFiles& files, const JudgingSettings& s) {
     }
   }
 
-  ini.WriteBool(kDisqualify, "20proc_NoLog", s.rule_no_log);
-  ini.WriteInteger(kDisqualify, "20proc_NoLog_Value", s.rule_no_log_value);
-  ini.WriteBool(kDisqualify, "20proc_Perehody", s.rule_no_log_band_changes);
-  ini.WriteBool(kDisqualify, "PoryadNumb", s.rule_serials);
-  ini.WriteInteger(kDisqualify, "PoryadNumb_Value", s.rule_serials_value);
-  ini.WriteInteger(kSwl, "Kolwo_WstrechCall", s.swl_quota);
-  ini.WriteBool(kSwl, "SWLOchki", false);
-  ini.WriteInteger(kSwl, "Ochi_N2", s.swl_points_two_way);
-  ini.WriteInteger(kSwl, "Ochi_N1", s.swl_points_one_way);
-  ini.WriteBool(kSwl, "SWLMnov", true);
-  ini.WriteBool(kOther, "LoadCBR1", s.load_cbr1);
+  core::WriteKeys(ini, keys, s, kDisqualify);
+  core::WriteKeys(ini, keys, s, kSwl);
+  core::WriteKeys(ini, keys, s, kOther);
   ini.Save();
 }
 

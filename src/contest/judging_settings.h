@@ -11,6 +11,7 @@
 #include <string_view>
 #include <vector>
 
+#include "core/ini_keys.h"
 #include "core/table.h"
 
 namespace quillmar::contest {
@@ -50,42 +51,58 @@ enum class ExtraTableCol {
 };
 core::Table EmptyExtraTables();  // heading row only
 
-struct JudgingSettings {
-  // Nastr_Ob
-  int time_rashov = 2;  // Time_Rashov, 1..10 minutes
-  int kor_podt_qso = 0;  // KorPodtQSO, 0 both stations lose, 1 only the one who erred
-  bool rprt_0_zachet = false;  // RPRT_0_Zachet
-  bool powtor_qso_posle_sud = false;  // PowtorQSOPosleSud
-  // CGNotOtchet: correspondents who sent no report
-  bool no_report_points = false;  // OchMnov1
-  int no_report_points_share = 50;  // OchZ, 1..100 %
-  int no_report_points_reports = 3;  // OchKO, 1..10
-  bool no_report_mults = false;  // OchMnov2
-  int no_report_mults_share = 50;  // MnovZ, 1..100 %
-  int no_report_mults_reports = 3;  // MnovKO, 1..10
-  // CGOtchet: correspondents who sent a report
-  bool report_points = false;  // OchMnov1
-  int report_points_min = 3;  // Och, 1..10
-  bool report_mults = false;  // OchMnov2
-  int report_mults_min = 3;  // Mnov, 1..10
-  // ChGSraw: Srawn_Kolon1..4 (serial number, additional exchange, mode, RST)
-  std::array<bool, 4> srawn_kolon = {true, true, true, true};
-  // DiskwalUch
-  bool rule_no_log = true;  // 20proc_NoLog
-  int rule_no_log_value = 20;  // 20proc_NoLog_Value, 5..60
-  bool rule_no_log_band_changes = true;  // 20proc_Perehody
-  bool rule_serials = false;  // PoryadNumb
-  int rule_serials_value = 2;  // PoryadNumb_Value, 1..60
-  // SWL
-  int swl_quota = 5;  // Kolwo_WstrechCall, 1..10000
-  int swl_points_two_way = 3;  // Ochi_N2, 0..500000
-  int swl_points_one_way = 1;  // Ochi_N1, 0..500000
-  // Other
-  bool load_cbr1 = false;  // LoadCBR1
+// Who loses a QSO that fails the cross-check.
+enum class UnconfirmedLoss {
+  kBothStations = 0,
+  kErringStation = 1,  // only the station that copied wrongly; the other keeps it ("+")
+};
 
-  std::vector<std::string> available_columns = DefaultAvailableColumns();  // Imeusch_kol
-  std::vector<std::string> displayed_columns = DefaultDisplayedColumns();  // Otobrav_kol
-  core::Table extra_tables = EmptyExtraTables();  // "DopResTable1_" + Contest_name_cbr
+// The parts of the exchange the cross-check compares; a switched-off part may disagree.
+struct CompareSwitches {
+  bool serial = true;      // the serial number
+  bool additional = true;  // the additional exchange
+  bool mode = true;
+  bool rst = true;
+  bool operator==(const CompareSwitches&) const = default;
+};
+
+struct JudgingSettings {
+  int time_tolerance_minutes = 2;  // 1..10: the two logs of one QSO may differ this much
+  UnconfirmedLoss unconfirmed_loss = UnconfirmedLoss::kBothStations;
+  bool ignore_leading_zeros = false;       // additional exchanges compared as "W007" == "W7"
+  bool repeats_after_cross_check = false;  // repeats are searched among confirmed QSOs
+  // Correspondents who sent no report: their QSOs earn this share of the points
+  // (multipliers) when the call appears in at least so many reports.
+  bool no_report_points = false;
+  int no_report_points_share = 50;   // 1..100 %
+  int no_report_points_reports = 3;  // 1..10
+  bool no_report_mults = false;
+  int no_report_mults_share = 50;   // 1..100 %
+  int no_report_mults_reports = 3;  // 1..10
+  // Correspondents who sent a report: points (multipliers) only when the correspondent has
+  // at least so many confirmed QSOs with different calls.
+  bool report_points = false;
+  int report_points_min = 3;  // 1..10
+  bool report_mults = false;
+  int report_mults_min = 3;  // 1..10
+  CompareSwitches compare;
+  // Disqualification: too many QSOs with stations that sent no report (the band-change
+  // removals counted too), and the serial-number rule.
+  bool rule_no_log = true;
+  int rule_no_log_value = 20;  // 5..60 %
+  bool rule_no_log_band_changes = true;
+  bool rule_serials = false;
+  int rule_serials_value = 2;  // 1..60 %
+  // Listeners
+  int swl_quota = 5;           // 1..10000: how often one heard call may score
+  int swl_points_two_way = 3;  // 0..500000
+  int swl_points_one_way = 1;  // 0..500000
+  // A Cabrillo exchange "59 001" is read without a sent additional number.
+  bool assume_no_additional_number = false;
+
+  std::vector<std::string> available_columns = DefaultAvailableColumns();
+  std::vector<std::string> displayed_columns = DefaultDisplayedColumns();
+  core::Table extra_tables = EmptyExtraTables();
 
   std::vector<std::string> thanks_en = {"Thanks for participate in the contest!",
                                         "See you in the next contest, 73!"};
@@ -103,6 +120,10 @@ struct JudgingFiles {
 };
 JudgingFiles JudgingFilesOf(const std::filesystem::path& home, std::string_view name_cfg_file,
                             std::string_view contest_cbr);
+
+// The settings file's section and key of every scalar field, in the order they are written;
+// the column lists, the extra tables and the closing texts have their own sections and files.
+const core::IniKeyTable<JudgingSettings>& JudgingSettingsKeys();
 
 // Loads into `settings`: every key with its default (a missing file gives all defaults),
 // the column lists with the columns newer than the file added, the extra tables; a closing

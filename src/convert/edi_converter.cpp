@@ -328,8 +328,8 @@ void AutoConvertFolder(app::Session& session, const fs::path& folder) {
   if (!session.HasContest()) return;
   EdiConverter converter;
   converter.Collect(folder);
-  if (session.settings.auto_edi_convert_en_maska) {
-    converter.SelectNewest(session.settings.auto_edi_convert_maska, session.journal);
+  if (session.settings.edi_choose_by_mask) {
+    converter.SelectNewest(session.settings.edi_name_mask, session.journal);
   }
   converter.Convert(folder, session.contest->config, session.journal);
   converter.Clear();

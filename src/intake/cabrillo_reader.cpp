@@ -18,7 +18,7 @@ QsoReadOptions OptionsOf(const contest::ContestConfig& config,
   o.fill = config.Int(ConfKey::kWTochKratTelo) == 1;
   o.vhf = config.Bool(ConfKey::kB2) || config.Bool(ConfKey::kB070);
   o.manual_numbers = config.Bool(ConfKey::kRuchKontrNumb);
-  o.load_cbr1 = judging.load_cbr1;
+  o.load_cbr1 = judging.assume_no_additional_number;
   return o;
 }
 

@@ -180,7 +180,7 @@ void Distribute(app::Session& session) {
   offer.chosen.assign(offer.names.size(), false);
   session.subgroup_choices.assign(n, offer);
 
-  const bool several = session.settings.whod_call_podgroup == 1;
+  const bool several = session.settings.subgroup_entry == app::SubgroupEntry::kSeveral;
   core::Progress& progress = session.progress();
   progress.SetColour(core::GaugeColour::kAlternate);
   for (std::size_t i = 0; i < n; ++i) {
@@ -223,7 +223,7 @@ void PlaceManually(app::Session& session, std::size_t index,
   choice.chosen.assign(choice.names.size(), false);
   for (std::size_t k : chosen) {
     if (k < choice.names.size()) choice.chosen[k] = true;
-    if (session.settings.whod_call_podgroup != 1) break;
+    if (session.settings.subgroup_entry != app::SubgroupEntry::kSeveral) break;
   }
   WriteChoice(session, index);
 }
@@ -246,7 +246,7 @@ void AddAndChooseSubgroup(app::Session& session, std::size_t index, std::string_
 
 std::optional<std::filesystem::path> UnassignedReportFile(const app::Session& session,
                                                           std::string_view name) {
-  if (session.settings.metod_open_otchet != 1) {
+  if (session.settings.folder_layout != app::FolderLayout::kTree) {
     return core::FindNoCase(session.report_folder, core::SafeFileName(name) + ".cbr");
   }
   std::size_t row = session.distribution.FindInColumn(

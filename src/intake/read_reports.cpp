@@ -55,7 +55,7 @@ bool IsSubgroupName(const app::Session& session, std::string_view name) {
 
 void SetRunCommandsAfterReading(app::Session& session) {
   app::RunCommands& c = session.commands;
-  if (session.settings.dr_options2) {
+  if (session.settings.manual_judging) {
     c.stage_menu = true;
     c.stages = {true, false, false};
     c.run = false;
@@ -67,7 +67,7 @@ void SetRunCommandsAfterReading(app::Session& session) {
 
 void ReadReportFiles(app::Session& session) {
   if (!session.HasContest()) return;
-  const bool tree = session.settings.metod_open_otchet == 1;
+  const bool tree = session.settings.folder_layout == app::FolderLayout::kTree;
   session.StartTiming();
   session.commands.claimed_results = true;
   session.commands.check_reports = false;
@@ -153,7 +153,7 @@ void ReadReportFiles(app::Session& session) {
     }
     session.report_paths.SetCell(path_row, ReportPathCol::kCall, call);
     auto [earlier, fresh] = first_of_call.emplace(call, session.participants.size());
-    if (session.settings.duble_load && !fresh) {
+    if (session.settings.warn_duplicate_reports && !fresh) {
       session.journal.Line(
           "!* Отчет " + name + " уже загружен в программу (ДУБЛЬ) в подгруппе [" +
           session.distribution.CellText(earlier->second + 1, app::DistributionCol::kSubgroup) +
@@ -183,7 +183,7 @@ void ReadReports(app::Session& session, const IntakeHooks& hooks) {
   ReadReportFiles(session);
   AssignTours(session);
   BuildStatistics(session);
-  if (session.settings.metod_open_otchet == 1) {
+  if (session.settings.folder_layout == app::FolderLayout::kTree) {
     session.commands.check_reports = false;
     SetRunCommandsAfterReading(session);
     session.StopTiming();

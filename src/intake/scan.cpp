@@ -146,7 +146,7 @@ ScanStatus ScanFolder(app::Session& session, const IntakeHooks& hooks) {
         core::MessageIcon::kError);
     return ScanStatus::kFolderError;
   }
-  const bool tree = session.settings.metod_open_otchet == 1;
+  const bool tree = session.settings.folder_layout == app::FolderLayout::kTree;
   const fs::path& folder = session.report_folder;
   session.journal.Line("Выбор директории, сканирование выбранной папки, поиск отчетов Cabrillo...");
   session.journal.Separator();
@@ -154,12 +154,12 @@ ScanStatus ScanFolder(app::Session& session, const IntakeHooks& hooks) {
   session.report_sources.clear();
   session.StartTiming();
 
-  if (session.settings.tip_otchetow) {
-    for (const std::string& ext : session.settings.tip_ot_str) {
+  if (session.settings.rename_report_extensions) {
+    for (const std::string& ext : session.settings.report_extensions) {
       if (!ext.empty()) RenameExtension(folder, ext, tree);
     }
   }
-  if (session.settings.auto_edi_convert && hooks.convert_edi) {
+  if (session.settings.convert_edi && hooks.convert_edi) {
     if (tree) {
       for (const fs::path& dir : core::ListDirs(folder)) hooks.convert_edi(session, dir);
     } else {

@@ -8,12 +8,13 @@
 #include <string>
 #include <string_view>
 
+#include "app/settings.h"
 #include "core/table.h"
 #include "judging/exchange_rules.h"
 
 namespace quillmar::judging {
 
-enum class Language { kEnglish, kRussian };
+using Language = app::Language;
 
 // The error kinds, in the order the error statistics look for them.
 enum class ErrorKind {

@@ -20,8 +20,7 @@ void BuildErrorStatistics(app::Session& session) {
   const std::size_t n = session.reports.size();
   session.progress().SetMaximum(n > 0 ? n - 1 : 0);
 
-  const Language language =
-      session.settings.variant_ubn_l == 1 ? Language::kRussian : Language::kEnglish;
+  const Language language = session.settings.ubn_language;
   std::vector<std::string> kinds;
   for (std::size_t k = 0; k < kErrorKindCount; ++k) {
     kinds.push_back(StatisticsKind(static_cast<ErrorKind>(k), language));

@@ -77,13 +77,13 @@ ExchangeRules ExchangeRules::Of(const contest::ContestSetup& setup) {
   r.no_additional = c.Bool(ConfKey::kNoDopolnKontrNumb);
   r.mixed_additional = c.Bool(ConfKey::kPeremeshDopolnKontrNumb);
   r.ssb_fm = c.Bool(ConfKey::kSSB_FM);
-  r.leading_zeros = j.rprt_0_zachet;
-  r.compare_serial = j.srawn_kolon[0];
-  r.compare_additional = j.srawn_kolon[1];
-  r.compare_mode = j.srawn_kolon[2];
-  r.compare_rst = j.srawn_kolon[3];
-  r.tolerance = j.time_rashov;
-  r.keep_one_sided = j.kor_podt_qso == 1;
+  r.leading_zeros = j.ignore_leading_zeros;
+  r.compare_serial = j.compare.serial;
+  r.compare_additional = j.compare.additional;
+  r.compare_mode = j.compare.mode;
+  r.compare_rst = j.compare.rst;
+  r.tolerance = j.time_tolerance_minutes;
+  r.keep_one_sided = j.unconfirmed_loss == contest::UnconfirmedLoss::kErringStation;
   return r;
 }
 

@@ -131,7 +131,7 @@ void ApplyToNewSubgroup(const QsoFilter& filter, contest::NewSubgroup& entry) {
 }
 
 bool FilterMissingWarning(const app::Session& session) {
-  return session.settings.metod_open_otchet == 1 && !session.filter_configured;
+  return session.settings.folder_layout == app::FolderLayout::kTree && !session.filter_configured;
 }
 
 std::size_t ClaimedRowCount(const core::Table& report) {
@@ -146,7 +146,7 @@ std::size_t ClaimedRowCount(const core::Table& report) {
 ParticipantFilters::ParticipantFilters(const app::Session& session) {
   const std::size_t n = session.participants.size();
   switches_.resize(n);
-  const bool folders = session.settings.metod_open_otchet == 1;
+  const bool folders = session.settings.folder_layout == app::FolderLayout::kTree;
   using contest::SubgroupCol;
   const core::Table* definitions = session.HasContest() ? &session.contest->subgroups : nullptr;
   std::unordered_map<std::string, std::optional<QsoFilter>> folder_filters;

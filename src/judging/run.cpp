@@ -30,7 +30,7 @@ void Guarded(app::Session& session, const char* name, Stage&& stage) {
 }
 
 bool RepeatsAfterJudging(const app::Session& session) {
-  return session.contest->judging.powtor_qso_posle_sud;
+  return session.contest->judging.repeats_after_cross_check;
 }
 
 bool HasRankColumn(const app::Session& session) {
@@ -67,7 +67,7 @@ void MarkUnconfirmed(app::Session& session) { UnconfirmedMarking(session).Run();
 
 void EnableJudging(app::Session& session) {
   app::RunCommands& c = session.commands;
-  if (session.settings.dr_options2) {
+  if (session.settings.manual_judging) {
     c.run = false;
     c.stage_menu = true;
     c.stages = {true, false, false};

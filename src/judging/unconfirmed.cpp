@@ -17,7 +17,7 @@ UnconfirmedMarking::UnconfirmedMarking(app::Session& session)
     : session_(session),
       rules_(ExchangeRules::Of(*session.contest)),
       layout_(LayoutOf(rules_)),
-      language_(session.settings.variant_ubn_l == 1 ? Language::kRussian : Language::kEnglish),
+      language_(session.settings.ubn_language),
       repeat_head_(core::CharLeft(session.settings.RepeatPrefix(), 10)),
       index_(session.participants),
       filters_(session) {}
@@ -253,7 +253,7 @@ void UnconfirmedMarking::NotInLog() {
 
 void UnconfirmedMarking::Finish() {
   NoLog();
-  DropRareMissing(session_.missing_reports, session_.settings.kolwo_whod_nolog);
+  DropRareMissing(session_.missing_reports, session_.settings.missing_report_min_count);
   if (rules_.keep_one_sided) PruneKeptForOneSide();
   NotInLog();
   session_.journal.Separator();

@@ -34,7 +34,8 @@ std::vector<std::string> PlacedNames(const app::Session& session, std::size_t in
   }
   std::string cell = DistributionSubgroup(session, index);
   if (cell.empty()) return names;
-  if (session.settings.whod_call_podgroup == 1) return core::Split(cell, '/');
+  if (session.settings.subgroup_entry == app::SubgroupEntry::kSeveral)
+    return core::Split(cell, '/');
   names.push_back(cell);
   return names;
 }
@@ -44,7 +45,7 @@ std::vector<std::size_t> MemberRows(const app::Session& session, std::size_t ind
   std::vector<std::size_t> rows;
   if (!session.contest) return rows;
   const core::Table& subgroups = session.contest->subgroups;
-  if (session.settings.metod_open_otchet == 1) {
+  if (session.settings.folder_layout == app::FolderLayout::kTree) {
     std::string folder = DistributionSubgroup(session, index);
     for (std::size_t r = 1; r < subgroups.RowCount(); ++r) {
       if (subgroups.Cell(r, SubgroupCol::kName) == folder) rows.push_back(r);
@@ -52,7 +53,7 @@ std::vector<std::size_t> MemberRows(const app::Session& session, std::size_t ind
     return rows;
   }
   std::vector<std::string> names = PlacedNames(session, index);
-  bool one_only = session.settings.whod_call_podgroup != 1;
+  bool one_only = session.settings.subgroup_entry != app::SubgroupEntry::kSeveral;
   for (std::size_t r = 1; r < subgroups.RowCount(); ++r) {
     std::string_view name = subgroups.Cell(r, SubgroupCol::kName);
     if (std::find(names.begin(), names.end(), name) == names.end()) continue;
@@ -79,7 +80,7 @@ std::vector<std::string> SubgroupsOf(const app::Session& session, std::size_t in
 }
 
 bool IsListenersReport(const app::Session& session, std::size_t index) {
-  if (session.settings.metod_open_otchet == 1) {
+  if (session.settings.folder_layout == app::FolderLayout::kTree) {
     std::string folder = DistributionSubgroup(session, index);
     if (folder.empty() && index < session.reports.size() && session.reports[index]) {
       folder = session.reports[index]->subfolder;

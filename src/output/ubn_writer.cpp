@@ -64,9 +64,9 @@ std::string UbnQrbField(std::string_view sent_locator, std::string_view received
 UbnOptions UbnWriter::OptionsFor(const app::Session& session) {
   const contest::ContestSetup& setup = ChosenContest(session);
   UbnOptions options;
-  options.russian = session.settings.variant_ubn_l == 1;
-  options.all_qsos = session.settings.ubn_all_or_error == 1;
-  options.with_qrb = session.settings.ubn_all_or_error_qrb;
+  options.russian = session.settings.ubn_language == app::Language::kRussian;
+  options.all_qsos = session.settings.ubn_content == app::UbnContent::kAllQsos;
+  options.with_qrb = session.settings.ubn_with_qrb;
   options.locator_exchange = setup.config.Bool(contest::ConfKey::kQTHLocDopolnKontrNumb);
   options.contest_cbr = setup.config.Text(contest::ConfKey::kContest_name_cbr);
   options.date = UbnDate(setup.dates.day1, setup.dates.month1, setup.dates.year1);

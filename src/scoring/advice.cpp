@@ -70,7 +70,7 @@ class AdviceBuilder {
   AdviceBuilder(const app::Session& session, const AdviceOptions& options)
       : session_(session), options_(options) {
     tolerance_ = options.tolerance >= 0 ? options.tolerance
-                 : session.contest      ? session.contest->judging.time_rashov
+                 : session.contest      ? session.contest->judging.time_tolerance_minutes
                                         : 2;
     // The session's own look-up walks the list; the advice asks for every QSO line.
     for (std::size_t i = 0; i < session.participants.size(); ++i) {

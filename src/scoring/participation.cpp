@@ -149,7 +149,8 @@ void ApplyNoLogRule(app::Session& session, std::size_t subgroup_tables) {
   }
   const int call_col = app::ResultColumnIndex(session.result_columns, app::ResultColumn::kCall);
   const int pct_col = app::ResultColumnIndex(session.result_columns, app::ResultColumn::kPercent);
-  const std::string_view no_log = session.settings.variant_ubn_l == 1 ? "Нет отчета " : "NoLog ";
+  const std::string_view no_log =
+      session.settings.ubn_language == app::Language::kRussian ? "Нет отчета " : "NoLog ";
   // A participant listed in several subgroups is disqualified once: his first row moves to
   // the control subgroup, his other rows just leave their tables.
   std::unordered_set<std::string> disqualified;

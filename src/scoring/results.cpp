@@ -190,7 +190,7 @@ void ResultBuilder::Score(std::size_t i, std::size_t s) {
     Set(table, row, ResultColumn::kRegion, ctx_.Area(AreaMode::kRegionElseCountry, call));
   }
 
-  if (!session_.settings.message_filtr && removed > 0) {
+  if (!session_.settings.filter_messages && removed > 0) {
     marks.Restore(report);
     ctx_.MarksChanged(i);
   }
@@ -339,7 +339,7 @@ std::vector<std::string> ResultBuilder::MaxQrbLines() const {
   const int rule = config_.Int(ConfKey::kContestPodsOchki);
   const bool distance_rule =
       (rule == 1 && config_.Bool(ConfKey::kQTHLocDopolnKontrNumb)) || rule == 4 || rule == 7;
-  if (!session_.settings.qrb_max_korr || !distance_rule) return lines;
+  if (!session_.settings.show_max_correspondent_qrb || !distance_rule) return lines;
   for (int band = 0; band < app::kBandCount; ++band) {
     auto best = ctx_.qrb_records().Longest(band);
     if (!best) continue;

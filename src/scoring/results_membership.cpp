@@ -39,7 +39,7 @@ std::vector<std::string> SubgroupsOf(const app::Session& session, std::size_t in
     if (!choice.chosen[k]) continue;
     names.push_back(choice.names[k]);
     // With one subgroup per participant only one choice can be his.
-    if (session.settings.whod_call_podgroup != 1) break;
+    if (session.settings.subgroup_entry != app::SubgroupEntry::kSeveral) break;
   }
   return names;
 }

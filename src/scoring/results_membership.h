@@ -29,7 +29,7 @@ void ReloadSubgroups(app::Session& session);
 
 // Whether the reports lie in one sub-folder per subgroup.
 inline bool FolderArrangement(const app::Session& session) {
-  return session.settings.metod_open_otchet == 1;
+  return session.settings.folder_layout == app::FolderLayout::kTree;
 }
 
 }  // namespace quillmar::scoring

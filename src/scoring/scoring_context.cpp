@@ -71,7 +71,7 @@ ScoringContext::ScoringContext(app::Session& session, std::unique_ptr<refdata::T
   if (!session.contest) throw std::logic_error("scoring needs a chosen contest");
   config_ = &session.contest->config;
   judging_ = &session.contest->judging;
-  collect_qrb_ = session.settings.qrb_max_korr;
+  collect_qrb_ = session.settings.show_max_correspondent_qrb;
   SetNoLogLists(session.points_credit, session.mults_credit);
   for (std::size_t i = 0; i < session.participants.size(); ++i) {
     participant_index_.emplace(session.participants[i], static_cast<int>(i));

@@ -83,7 +83,8 @@ class SwlCheck {
     return *days_[report];
   }
   std::string NoLog(std::string_view call) const {
-    return (session_.settings.variant_ubn_l == 1 ? "Нет отчета " : "NoLog ") + std::string(call);
+    return (session_.settings.ubn_language == app::Language::kRussian ? "Нет отчета " : "NoLog ") +
+           std::string(call);
   }
   bool SerialsMatch(std::string_view a, std::string_view b) const {
     return !rules_.compare_serial || judging::SerialsAgree(a, b);

@@ -42,7 +42,7 @@ class SwlRepeats {
         timing_(timing),
         rules_(judging::RepeatSwitches::Of(session.contest->config)) {
     quota_ = session.contest->judging.swl_quota;
-    head_ = session.settings.variant_ubn_l == 1 ? "Повтор [" : "Duplicate [";
+    head_ = session.settings.ubn_language == app::Language::kRussian ? "Повтор [" : "Duplicate [";
   }
 
   void Report(std::size_t i);

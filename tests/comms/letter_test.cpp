@@ -129,19 +129,19 @@ TEST(MailSettings, WindowsValuesRoundTripWithoutAnyPassword) {
   testing::TempDir home;
   core::IniFile ini(home.path() / "SOption.ini");
   ReceptionSettings rx = ReceptionSettings::LoadFrom(ini, home.path());
-  EXPECT_EQ(rx.dir_save_email, home.path().string());
-  EXPECT_EQ(rx.ftp_dir, "/");
-  rx.e_mail = "judge@example.test";
-  rx.ip_url = "ftp.example.test";
-  rx.login = "judge";
+  EXPECT_EQ(rx.mail_save_folder, home.path().string());
+  EXPECT_EQ(rx.ftp_server_folder, "/");
+  rx.mail_address = "judge@example.test";
+  rx.ftp_host = "ftp.example.test";
+  rx.ftp_login = "judge";
   rx.SaveTo(ini);
   SendMailSettings send;
-  send.e_mail = "judge@example.test";
+  send.sender_address = "judge@example.test";
   send.language = LetterLanguage::kEnglish;
   send.SaveTo(ini);
   ini.Save();
   core::IniFile again(home.path() / "SOption.ini");
-  EXPECT_EQ(ReceptionSettings::LoadFrom(again, home.path()).ip_url, "ftp.example.test");
+  EXPECT_EQ(ReceptionSettings::LoadFrom(again, home.path()).ftp_host, "ftp.example.test");
   EXPECT_EQ(SendMailSettings::LoadFrom(again).language, LetterLanguage::kEnglish);
   EXPECT_EQ(core::ReadFileBytes(home.path() / "SOption.ini").find("Pass"), std::string::npos);
 
@@ -150,9 +150,9 @@ TEST(MailSettings, WindowsValuesRoundTripWithoutAnyPassword) {
   ASSERT_TRUE(smtp.has_value());
   EXPECT_EQ(smtp->security, Security::kImplicitTls);
   EXPECT_EQ(smtp->port, 465);
-  settings.SetRecSsl(false);
+  settings.SetPop3Ssl(false);
   EXPECT_EQ(ReceivingServer(settings, "pop.example.test", "judge", "pw")->security, Security::kNone);
-  settings.send_metod = 7;
+  settings.smtp_ssl_version = static_cast<app::SslVersion>(7);
   EXPECT_FALSE(SendingServer(settings, "smtp.example.test", "judge", "pw").has_value());
 }
 

@@ -51,12 +51,8 @@ TEST_F(ChooseTest, LoadsConfigurationToursSubgroupsAndJudgingSettings) {
   ASSERT_EQ(s.subgroups.RowCount(), 2u);
   EXPECT_EQ(s.subgroups.Cell(1, 2), "SINGLE-OP");
   EXPECT_FALSE(s.subgroup_editor_wanted);
-  EXPECT_EQ(s.judging.time_rashov, 4);  // found whatever the case of its name
+  EXPECT_EQ(s.judging.time_tolerance_minutes, 4);  // found whatever the case of its name
   EXPECT_EQ(s.last_contest, "QLM-HF-CUP");
-
-  core::IniFile written;
-  RememberLastContest(written, s);
-  EXPECT_EQ(written.ReadString("Nastr_Ob", "LastContest"), "QLM-HF-CUP");
 }
 
 TEST_F(ChooseTest, DatesCheckMessages) {
@@ -106,7 +102,7 @@ TEST_F(ChooseTest, SettingsDecideLastContestAndTheSubgroupEditor) {
   ContestSetup flat = Choose();
   EXPECT_FALSE(flat.last_contest);
   EXPECT_TRUE(flat.subgroup_editor_wanted);
-  options_.open_method = 1;
+  options_.tree_folders = true;
   EXPECT_FALSE(Choose().subgroup_editor_wanted);
 }
 

@@ -18,9 +18,9 @@ JudgingFiles Files(const test::TempHome& home) {
 TEST(JudgingSettingsTest, MissingFileGivesDefaultsAndBuiltInTexts) {
   test::TempHome home;
   JudgingSettings s;
-  s.time_rashov = 9;
+  s.time_tolerance_minutes = 9;
   LoadJudgingSettings(Files(home), s);
-  EXPECT_EQ(s.time_rashov, 2);
+  EXPECT_EQ(s.time_tolerance_minutes, 2);
   EXPECT_EQ(s.rule_no_log_value, 20);
   EXPECT_EQ(s.displayed_columns, DefaultDisplayedColumns());
   EXPECT_EQ(s.available_columns, DefaultAvailableColumns());
@@ -34,10 +34,10 @@ TEST(JudgingSettingsTest, EveryKeyRoundTripsAndOtherSectionsStay) {
   JudgingFiles files = Files(home);
   test::PutBytes(files.settings, "[Razryad]\r\nKMS=100\r\n");
   JudgingSettings s;
-  s.time_rashov = 5;
-  s.kor_podt_qso = 1;
-  s.rprt_0_zachet = true;
-  s.powtor_qso_posle_sud = true;
+  s.time_tolerance_minutes = 5;
+  s.unconfirmed_loss = UnconfirmedLoss::kErringStation;
+  s.ignore_leading_zeros = true;
+  s.repeats_after_cross_check = true;
   s.no_report_points = true;
   s.no_report_points_share = 75;
   s.no_report_points_reports = 4;
@@ -48,7 +48,7 @@ TEST(JudgingSettingsTest, EveryKeyRoundTripsAndOtherSectionsStay) {
   s.report_points_min = 7;
   s.report_mults = true;
   s.report_mults_min = 8;
-  s.srawn_kolon = {false, true, false, true};
+  s.compare = {.serial = false, .additional = true, .mode = false, .rst = true};
   s.rule_no_log = false;
   s.rule_no_log_value = 35;
   s.rule_no_log_band_changes = false;
@@ -57,7 +57,7 @@ TEST(JudgingSettingsTest, EveryKeyRoundTripsAndOtherSectionsStay) {
   s.swl_quota = 9000;
   s.swl_points_two_way = 400000;
   s.swl_points_one_way = 0;
-  s.load_cbr1 = true;
+  s.assume_no_additional_number = true;
   s.displayed_columns = {"Позывной", "Результат"};
   s.available_columns = {"Занятое место", "Год рождения", "Им. разряд", "Субъект РФ"};
   s.extra_tables.AppendRow({"Лучшие на 2 м", "выкл. (все подтвержд. QSO)", "2", "", "",
@@ -67,10 +67,10 @@ TEST(JudgingSettingsTest, EveryKeyRoundTripsAndOtherSectionsStay) {
 
   JudgingSettings back;
   LoadJudgingSettings(files, back);
-  EXPECT_EQ(back.time_rashov, 5);
-  EXPECT_EQ(back.kor_podt_qso, 1);
-  EXPECT_TRUE(back.rprt_0_zachet);
-  EXPECT_TRUE(back.powtor_qso_posle_sud);
+  EXPECT_EQ(back.time_tolerance_minutes, 5);
+  EXPECT_EQ(back.unconfirmed_loss, UnconfirmedLoss::kErringStation);
+  EXPECT_TRUE(back.ignore_leading_zeros);
+  EXPECT_TRUE(back.repeats_after_cross_check);
   EXPECT_TRUE(back.no_report_points);
   EXPECT_EQ(back.no_report_points_share, 75);
   EXPECT_EQ(back.no_report_points_reports, 4);
@@ -81,7 +81,7 @@ TEST(JudgingSettingsTest, EveryKeyRoundTripsAndOtherSectionsStay) {
   EXPECT_EQ(back.report_points_min, 7);
   EXPECT_TRUE(back.report_mults);
   EXPECT_EQ(back.report_mults_min, 8);
-  EXPECT_EQ(back.srawn_kolon, s.srawn_kolon);
+  EXPECT_EQ(back.compare, s.compare);
   EXPECT_FALSE(back.rule_no_log);
   EXPECT_EQ(back.rule_no_log_value, 35);
   EXPECT_FALSE(back.rule_no_log_band_changes);
@@ -90,7 +90,7 @@ TEST(JudgingSettingsTest, EveryKeyRoundTripsAndOtherSectionsStay) {
   EXPECT_EQ(back.swl_quota, 9000);
   EXPECT_EQ(back.swl_points_two_way, 400000);
   EXPECT_EQ(back.swl_points_one_way, 0);
-  EXPECT_TRUE(back.load_cbr1);
+  EXPECT_TRUE(back.assume_no_additional_number);
   EXPECT_EQ(back.displayed_columns, s.displayed_columns);
   EXPECT_EQ(back.available_columns, s.available_columns);
   ASSERT_EQ(back.extra_tables.RowCount(), 2u);
@@ -135,8 +135,8 @@ TEST(JudgingSettingsTest, OutOfRangeValuesAreBroughtIntoRange) {
                  "[DopResTable1_RDXC]\r\nOb_k=100000\r\n1Par0=Only\r\n");
   JudgingSettings s;
   LoadJudgingSettings(Files(home), s);
-  EXPECT_EQ(s.time_rashov, 10);
-  EXPECT_EQ(s.kor_podt_qso, 1);
+  EXPECT_EQ(s.time_tolerance_minutes, 10);
+  EXPECT_EQ(s.unconfirmed_loss, UnconfirmedLoss::kErringStation);
   EXPECT_EQ(s.rule_no_log_value, 5);
   EXPECT_EQ(s.swl_points_one_way, 0);
   EXPECT_LE(s.extra_tables.RowCount(), 3u);

@@ -48,7 +48,7 @@ class AutoConvertTest : public ::testing::Test {
 
 TEST_F(AutoConvertTest, ConvertedReportsAreReadByTheCabrilloReader) {
   ChooseFieldDay();
-  session_.settings.auto_edi_convert_en_maska = true;
+  session_.settings.edi_choose_by_mask = true;
   fs::path folder = ReportFolder();
   AutoConvertFolder(session_, folder);
 

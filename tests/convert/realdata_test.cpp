@@ -43,8 +43,8 @@ TEST_P(RealEdiTest, EveryStationConvertsAndEveryQsoLineIsRead) {
   contest::ContestSetup setup;
   setup.config = test::FieldDayConfig(home.path());
   session.contest = std::move(setup);
-  session.settings.auto_edi_convert_en_maska = param.by_mask;
-  session.settings.auto_edi_convert_maska = std::string(param.mask);
+  session.settings.edi_choose_by_mask = param.by_mask;
+  session.settings.edi_name_mask = std::string(param.mask);
 
   fs::path folder = home / "reports";
   test::CopyFiles(source, folder);

@@ -98,7 +98,7 @@ class DemoTest : public ::testing::Test {
   void Choose(std::string_view name_cfg_file, std::chrono::sys_days today) {
     contest::ChooseOptions options;
     options.remember_last = false;
-    options.open_method = session_->settings.metod_open_otchet;
+    options.tree_folders = session_->settings.folder_layout == app::FolderLayout::kTree;
     options.now = today;
     session_->contest = contest::ChooseContest(
         home_.path(), name_cfg_file, core::IniFile(home_ / "SOption.ini"), prompter_, options);
@@ -185,7 +185,7 @@ TEST_F(DemoTest, HfContestLoadsIntoItsSubgroupsWithRegions) {
 
 TEST_F(DemoTest, VhfContestLoadsFromItsFolderTree) {
   ASSERT_NO_FATAL_FAILURE(Prepare(true));
-  ASSERT_EQ(session_->settings.metod_open_otchet, 1);
+  ASSERT_EQ(session_->settings.folder_layout, app::FolderLayout::kTree);
   Choose("QLM_VHF_DEMO.cfg", std::chrono::sys_days{std::chrono::year{2026} / 6 / 6});
   const fs::path reports = home_ / "reports" / "vhf";
   ASSERT_EQ(intake::OpenFolder(*session_, reports), intake::OpenStatus::kReadyToRead);

@@ -157,7 +157,7 @@ class JudgingDocumentTest : public ::testing::Test {
     auto session = std::make_unique<app::Session>(home_, prompter_, progress_);
     contest::ChooseOptions options;
     options.remember_last = false;
-    options.open_method = session->settings.metod_open_otchet;
+    options.tree_folders = session->settings.folder_layout == app::FolderLayout::kTree;
     session->contest = contest::ChooseContest(home_, "QLM_HF_DEMO.cfg",
                                               core::IniFile(home_ / "SOption.ini"), prompter_,
                                               options);

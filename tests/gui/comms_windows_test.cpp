@@ -101,9 +101,9 @@ void CommsWindowsTest::SendsLettersAndRetriesOnlyTheFailedOne() {
   Put(desk.home.path() / "results.txt", "RESULTS TABLE\n");
   desk.session->report_folder = reports;
   desk.session->report_files = {"UA1AAA", "UA2BBB", "UA3CCC"};
-  desk.session->settings.send_ssl = false;
-  desk.session->settings.send_port = smtp.port();
-  desk.session->settings.send_time = 1;
+  desk.session->settings.smtp_ssl = false;
+  desk.session->settings.smtp_port = smtp.port();
+  desk.session->settings.send_pause_seconds = 1;
   smtp.Reject({"ua2bbb@example.org"});
 
   gui::MailWindow window(*desk.session, desk.runner, desk.store);
@@ -172,9 +172,9 @@ void CommsWindowsTest::StopEndsThePauseBetweenLetters() {
   Put(desk.home.path() / "results.txt", "R\n");
   desk.session->report_folder = reports;
   desk.session->report_files = {"UA1AAA", "UA2BBB"};
-  desk.session->settings.send_ssl = false;
-  desk.session->settings.send_port = smtp.port();
-  desk.session->settings.send_time = 600;
+  desk.session->settings.smtp_ssl = false;
+  desk.session->settings.smtp_port = smtp.port();
+  desk.session->settings.send_pause_seconds = 600;
 
   gui::MailWindow window(*desk.session, desk.runner, desk.store);
   window.Open();
@@ -206,8 +206,8 @@ void CommsWindowsTest::ReceivesMailInsideTheDateWindow() {
   pop.Deliver(LetterWithFile("ua3ccc@example.org", "Thu, 29 Feb 2024 12:00:00 +0000", "early.cbr",
                              "EARLY"));
   Desk desk;
-  desk.session->settings.rec_ssl = false;
-  desk.session->settings.rec_port = pop.port();
+  desk.session->settings.pop3_ssl = false;
+  desk.session->settings.pop3_port = pop.port();
 
   gui::ReceptionWindow window(*desk.session, desk.runner, desk.store);
   window.Open();

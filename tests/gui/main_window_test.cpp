@@ -308,7 +308,7 @@ class MainWindowTest : public QObject {
 
   void manualJudgingFlat() {
     auto window = Window(hf_home_);
-    window->session().settings.dr_options2 = true;
+    window->session().settings.manual_judging = true;
     QVERIFY(Open(*window, "QLM-HF-DEMO", hf_home_ / "reports" / "hf"));
     CheckStates(*window, false, false, true, {true, false, false}, false);
     QVERIFY(window->RunStage(1) && WaitStage(*window));
@@ -349,7 +349,7 @@ class MainWindowTest : public QObject {
     for (bool manual : {false, true}) {
       prepareTree();
       auto window = Window(vhf_home_);
-      window->session().settings.dr_options2 = manual;
+      window->session().settings.manual_judging = manual;
       QVERIFY(Open(*window, "QLM-VHF-DEMO", vhf_home_ / "reports" / "vhf"));
       // Scanned, not read: only "ПРОВЕРКА ОТЧЁТОВ".
       QVERIFY(window->check_button()->isVisibleTo(window.get()));

@@ -178,7 +178,7 @@ TEST_F(DistributeTest, LastMatchWinsOrAllJoinedAndTheRestStayUnassigned) {
   for (const Mode& m : modes) {
     SCOPED_TRACE(m.whod);
     UseContest({}, settings);
-    session().settings.whod_call_podgroup = m.whod;
+    session().settings.subgroup_entry = static_cast<app::SubgroupEntry>(m.whod);
     PutReport("A.cbr",
               test::Cabrillo("TEST-CUP", "R1A", {Qso("3500", "CW", "SE"), Qso("7000", "CW", "SE")},
                              "CATEGORY-OPERATOR: SINGLE-OP\r\n"));
@@ -220,7 +220,7 @@ TEST_F(DistributeTest, ManualPlacementLeavesTheUnassignedList) {
   app::Session& s = session();
   PlaceManually(s, 1, {1, 0});
   EXPECT_EQ(s.distribution.Cell(2, app::DistributionCol::kSubgroup), "B");
-  s.settings.whod_call_podgroup = 1;
+  s.settings.subgroup_entry = app::SubgroupEntry::kSeveral;
   PlaceManually(s, 1, {1, 0});
   EXPECT_EQ(s.distribution.Cell(2, app::DistributionCol::kSubgroup), "A/B");
   EXPECT_THAT(s.unassigned, ElementsAre("R1A", "R1B"));
@@ -229,7 +229,7 @@ TEST_F(DistributeTest, ManualPlacementLeavesTheUnassignedList) {
   // participant as with one, and with no choices offered at all.
   AddAndChooseSubgroup(s, 1, "CHECK");
   EXPECT_EQ(s.distribution.Cell(2, app::DistributionCol::kSubgroup), "CHECK");
-  s.settings.whod_call_podgroup = 0;
+  s.settings.subgroup_entry = app::SubgroupEntry::kOne;
   PlaceManually(s, 0, {0});
   AddAndChooseSubgroup(s, 0, "CHECK");
   EXPECT_EQ(s.distribution.Cell(1, app::DistributionCol::kSubgroup), "CHECK");

@@ -16,7 +16,7 @@ class FolderTreeOpsTest : public test::IntakeTest {
  protected:
   void SetUp() override {
     UseContest({});
-    session().settings.metod_open_otchet = 1;
+    session().settings.folder_layout = app::FolderLayout::kTree;
     test::PutBytes(reports_ / "SO" / "A.cbr", "a");
     test::PutBytes(reports_ / "SO" / "B.cbr", "b");
     test::PutBytes(reports_ / "MO" / "C.cbr", "c");

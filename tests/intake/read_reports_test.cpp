@@ -25,7 +25,7 @@ class ReadReportsTest : public test::IntakeTest {};
 
 TEST_F(ReadReportsTest, FlatFolderLoadsAndListsWhatItCannot) {
   UseContest({});
-  session().settings.duble_load = true;
+  session().settings.warn_duplicate_reports = true;
   PutReport("UA1ABC.cbr", test::Cabrillo("TEST-CUP", "UA1ABC", {Qso("UA1ABC"), Qso("UA1ABC")},
                                          "CREATED-BY: N1MM Logger+\r\n"));
   PutReport("UA2XYZ.cbr",
@@ -127,7 +127,7 @@ TEST_F(ReadReportsTest, ToursIncludeBothEndsAndTheLastTourWins) {
 
 TEST_F(ReadReportsTest, FolderTreeKeepsDistributionRowsInStepWithParticipants) {
   UseContest({});
-  session().settings.metod_open_otchet = 1;
+  session().settings.folder_layout = app::FolderLayout::kTree;
   test::PutBytes(reports_ / "SO" / "A.cbr", test::Cabrillo("TEST-CUP", "R1A", {Qso("R1A")}));
   test::PutBytes(reports_ / "SO" / "B.cbr", test::Cabrillo("OTHER", "R1B", {Qso("R1B")}));
   test::PutBytes(reports_ / "MO" / "C.cbr", test::Cabrillo("TEST-CUP", "R1C", {"QSO: 3500 CW"}));
@@ -169,7 +169,7 @@ TEST_F(ReadReportsTest, FolderTreeKeepsDistributionRowsInStepWithParticipants) {
 
 TEST_F(ReadReportsTest, ManualJudgingOffersTheFirstStageOnly) {
   UseContest({});
-  session().settings.dr_options2 = true;
+  session().settings.manual_judging = true;
   PutReport("A.cbr", test::Cabrillo("TEST-CUP", "R1A", {Qso("R1A")}));
   PutReport("B.cbr", test::Cabrillo("TEST-CUP", "R1B", {Qso("R1B")}));
   int serial_rule_calls = 0;

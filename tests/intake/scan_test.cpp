@@ -29,8 +29,8 @@ class ScanTest : public test::IntakeTest {
 
 TEST_F(ScanTest, RenamesListsSortedAndSkips) {
   app::Session& s = session();
-  s.settings.tip_otchetow = true;
-  s.settings.tip_ot_str = {"LOG", "", "txt", "", ""};
+  s.settings.rename_report_extensions = true;
+  s.settings.report_extensions = {"LOG", "", "txt", "", ""};
   PutReport("ua1abc.log", "a");
   PutReport("b b.cbr", "b");
   PutReport("R 1 A.cbr", "c");
@@ -60,14 +60,14 @@ TEST_F(ScanTest, RenamesListsSortedAndSkips) {
 
 TEST_F(ScanTest, OnlyTheFolderItselfInAFlatFolder) {
   app::Session& s = session();
-  s.settings.tip_otchetow = true;
+  s.settings.rename_report_extensions = true;
   test::PutBytes(reports_ / "sub" / "x.log", "x");
   PutReport("a.cbr", "a");
   s.report_folder = reports_.path();
   EXPECT_EQ(ScanFolder(s), ScanStatus::kTooFew);
   EXPECT_THAT(NamesIn(reports_ / "sub"), ElementsAre("x.log"));
 
-  s.settings.metod_open_otchet = 1;
+  s.settings.folder_layout = app::FolderLayout::kTree;
   s.report_folder = reports_.path();
   EXPECT_EQ(ScanFolder(s), ScanStatus::kTooFew);
   EXPECT_THAT(NamesIn(reports_ / "sub"), ElementsAre("X.CBR"));

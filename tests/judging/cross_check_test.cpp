@@ -62,14 +62,14 @@ TEST(CrossCheckTest, PairsOfLogs) {
        "14200 PH 2021-03-05 1200 UA1A 59 1 ~ UA2B 59 7 ~",
        "14200 SSB 2021-03-05 1200 UA2B 59 7 ~ UA1A 59 1 ~", "", ""},
       {"mode switch off", test::kSerialContest,
-       [](Fixture& f) { f.judging().srawn_kolon[2] = false; },
+       [](Fixture& f) { f.judging().compare.mode = false; },
        "14010 CW 2021-03-05 1200 UA1A 599 1 ~ UA2B 599 7 ~",
        "14010 PH 2021-03-05 1200 UA2B 599 7 ~ UA1A 599 1 ~", "++", "++"},
       {"leading zeros kept apart", kAdditionalContest, none,
        "14010 CW 2021-03-05 1200 UA1A 599 ~ W007 UA2B 599 ~ AB1",
        "14010 CW 2021-03-05 1200 UA2B 599 ~ AB1 UA1A 599 ~ W7", "", ""},
       {"leading zeros dropped", kAdditionalContest,
-       [](Fixture& f) { f.judging().rprt_0_zachet = true; },
+       [](Fixture& f) { f.judging().ignore_leading_zeros = true; },
        "14010 CW 2021-03-05 1200 UA1A 599 ~ W007 UA2B 599 ~ AB1",
        "14010 CW 2021-03-05 1200 UA2B 599 ~ AB01 UA1A 599 ~ w7", "++", "++"},
       {"mixed exchange as integers", kAdditionalContest,
@@ -84,7 +84,7 @@ TEST(CrossCheckTest, PairsOfLogs) {
        "14010 CW 2021-03-05 1200 UA1A 599 ~ 007 UA2B 599 ~ 12",
        "14010 CW 2021-03-05 1200 UA2B 599 ~ 12 UA1A 599 ~ 7", "++", "++"},
       {"rule B: RST alone", kNoExchangeContest,
-       [](Fixture& f) { f.judging().srawn_kolon[0] = f.judging().srawn_kolon[1] = false; },
+       [](Fixture& f) { f.judging().compare.serial = f.judging().compare.additional = false; },
        "14010 CW 2021-03-05 1200 UA1A 599 ~ ~ UA2B 579 ~ ~",
        "14010 CW 2021-03-05 1200 UA2B 579 ~ ~ UA1A 599 ~ ~", "++", "++"},
       {"no rule with the KN switch on", kNoExchangeContest, none,
@@ -94,15 +94,15 @@ TEST(CrossCheckTest, PairsOfLogs) {
        "14010 CW 2021-03-05 1200 UA2B 599 1 ~ UA2B 599 1 ~",
        "14010 CW 2021-03-05 1200 UA2B 599 1 ~ UA2B 599 1 ~", "", ""},
       {"one side kept: serial received", test::kSerialContest,
-       [](Fixture& f) { f.judging().kor_podt_qso = 1; },
+       [](Fixture& f) { f.judging().unconfirmed_loss = contest::UnconfirmedLoss::kErringStation; },
        "14010 CW 2021-03-05 1200 UA1A 599 1 ~ UA2B 599 7 ~",
        "14010 CW 2021-03-05 1200 UA2B 599 7 ~ UA1A 599 2 ~", "+", ""},
       {"one side kept: exchange received", kAdditionalContest,
-       [](Fixture& f) { f.judging().kor_podt_qso = 1; },
+       [](Fixture& f) { f.judging().unconfirmed_loss = contest::UnconfirmedLoss::kErringStation; },
        "14010 CW 2021-03-05 1200 UA1A 599 ~ MO UA2B 599 ~ SP",
        "14010 CW 2021-03-05 1200 UA2B 599 ~ SP UA1A 599 ~ MA", "+", ""},
       {"one side kept needs both halves", kBothContest,
-       [](Fixture& f) { f.judging().kor_podt_qso = 1; },
+       [](Fixture& f) { f.judging().unconfirmed_loss = contest::UnconfirmedLoss::kErringStation; },
        "14010 CW 2021-03-05 1200 UA1A 599 1 MO UA2B 599 7 SP",
        "14010 CW 2021-03-05 1200 UA2B 599 7 SP UA1A 599 2 MO", "+", ""},
   };
@@ -120,7 +120,7 @@ TEST(CrossCheckTest, PairsOfLogs) {
 
 TEST(CrossCheckTest, KeptSerialIsMarkedInTheReportTableOnly) {
   Fixture f;
-  f.judging().kor_podt_qso = 1;
+  f.judging().unconfirmed_loss = contest::UnconfirmedLoss::kErringStation;
   f.AddReport("UA1A", {"14010 CW 2021-03-05 1200 UA1A 599 1 ~ UA2B 599 7 ~"});
   f.AddReport("UA2B", {"14010 CW 2021-03-05 1200 UA2B 599 7 ~ UA1A 599 2 ~"});
   CrossCheckReports(f.session());
@@ -145,8 +145,8 @@ TEST(CrossCheckTest, RepeatRowOfTheCorrespondentKeepsNothing) {
   for (int russian : {0, 1}) {
     SCOPED_TRACE(russian ? "ru" : "en");
     Fixture f;
-    f.session().settings.variant_ubn_l = russian;
-    f.judging().kor_podt_qso = 1;
+    f.session().settings.ubn_language = russian ? app::Language::kRussian : app::Language::kEnglish;
+    f.judging().unconfirmed_loss = contest::UnconfirmedLoss::kErringStation;
     f.config().SetBool(ConfKey::kQSODrQSO, true);
     f.AddReport("UA1A", {"14010 CW 2021-03-05 1205 UA1A 599 1 ~ UA2B 599 8 ~"});
     f.AddReport("UA2B", {"7010 CW 2021-03-05 1200 UA2B 599 7 ~ UA1A 599 1 ~",
@@ -299,7 +299,7 @@ TEST(CrossCheckTest, UnreadableCorrespondentRowEndsTheSearchThere) {
 
 TEST(CrossCheckTest, JournalNamesSwitchesOffAndConfigurationsThatConfirmNothing) {
   Fixture f(kNoExchangeContest);
-  f.judging().srawn_kolon = {true, false, false, false};
+  f.judging().compare = {.serial = true, .additional = false, .mode = false, .rst = false};
   f.AddReport("UA1A", {});
   CrossCheckReports(f.session());
   const auto& lines = f.session().journal.Lines();

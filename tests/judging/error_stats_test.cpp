@@ -47,7 +47,7 @@ TEST(ErrorStatsTest, KindsCountedOverReports) {
 
 TEST(ErrorStatsTest, RussianKinds) {
   Fixture f;
-  f.session().settings.variant_ubn_l = 1;
+  f.session().settings.ubn_language = app::Language::kRussian;
   f.AddReport("UA1A", {});
   AddNotes(f, 0,
            {"[UA2B QSO:1], Корреспондентом неверно принят позывной (UA1X/UA1A)",

@@ -101,7 +101,7 @@ std::size_t Fixture::AddReport(const std::string& call, const std::vector<std::s
   auto report = std::make_unique<app::Report>();
   report->name = call;
   report->call = call;
-  if (session_->settings.metod_open_otchet == 1) report->subfolder = subgroup;
+  if (session_->settings.folder_layout == app::FolderLayout::kTree) report->subfolder = subgroup;
   app::SetReportHeading(report->table);
   for (const std::string& line : rows) report->table.AppendRow(RowCells(line));
   session_->reports.push_back(std::move(report));

@@ -41,17 +41,19 @@ class Generator {
     }
     c.SetInt(ConfKey::kCherez_min_zn, 10 + Pick(30));
     c.SetInt(ConfKey::kKolwoPerehods, Chance(50) ? 0 : 2 + Pick(8));
-    for (bool& s : j.srawn_kolon) s = Chance(80);
-    j.rprt_0_zachet = Chance(50);
-    j.kor_podt_qso = Pick(2);
-    j.time_rashov = 1 + Pick(3);
-    j.powtor_qso_posle_sud = Chance(50);
+    for (bool* s : {&j.compare.serial, &j.compare.additional, &j.compare.mode, &j.compare.rst}) {
+      *s = Chance(80);
+    }
+    j.ignore_leading_zeros = Chance(50);
+    j.unconfirmed_loss = static_cast<contest::UnconfirmedLoss>(Pick(2));
+    j.time_tolerance_minutes = 1 + Pick(3);
+    j.repeats_after_cross_check = Chance(50);
     j.no_report_points = Chance(50);
     j.no_report_points_reports = 1 + Pick(3);
     j.no_report_mults = Chance(50);
     j.no_report_mults_reports = 1 + Pick(3);
-    f.session().settings.variant_ubn_l = Pick(2);
-    f.session().settings.kolwo_whod_nolog = Pick(3);
+    f.session().settings.ubn_language = static_cast<app::Language>(Pick(2));
+    f.session().settings.missing_report_min_count = Pick(3);
     if (Chance(50)) f.SetSecondDay(600);
     second_day_ = f.setup().derived.second_day;
     f.AddSubgroup("SO", "1", "");
@@ -237,7 +239,7 @@ class Generator {
 };
 
 void Judge(app::Session& s, bool reference) {
-  const bool after = s.contest->judging.powtor_qso_posle_sud;
+  const bool after = s.contest->judging.repeats_after_cross_check;
   auto repeats = [&](RepeatTiming t) {
     if (reference) {
       test::ReferenceFindRepeats(s, t);

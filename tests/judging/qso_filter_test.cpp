@@ -102,7 +102,7 @@ TEST(QsoFilterTest, ClaimedRowsLeaveOutFilteredMarks) {
 
 TEST(QsoFilterTest, SwitchesFromSubgroupDefinitions) {
   Fixture f;
-  f.session().settings.whod_call_podgroup = 1;
+  f.session().settings.subgroup_entry = app::SubgroupEntry::kSeveral;
   f.AddSubgroup("SO", "1", "");
   f.AddSubgroup("SWL", "0", "V");
   f.AddSubgroup("MO/2", "0", "");
@@ -123,7 +123,7 @@ TEST(QsoFilterTest, SwitchesFromSubgroupDefinitions) {
 
 TEST(QsoFilterTest, SwitchesFromFiltrFilesOfSubfolders) {
   Fixture f;
-  f.session().settings.metod_open_otchet = 1;
+  f.session().settings.folder_layout = app::FolderLayout::kTree;
   const auto folder = f.session().report_folder;
   Put(folder / "SO" / "FILTR.ini", "[FILTR_PC1]\nFILTR_PC11=1\n");
   Put(folder / "SWL" / "FILTR.ini", "[PerehodBand]\nPerehodBand=0\n[SWL]\nSWLEn=1\n");

@@ -91,7 +91,7 @@ TEST(RepeatsTest, RulesBeforeJudging) {
 
 TEST(RepeatsTest, AfterJudgingOnlyConfirmedQsosAreRepeated) {
   Fixture f;
-  f.session().settings.variant_ubn_l = 1;
+  f.session().settings.ubn_language = app::Language::kRussian;
   f.AddReport("UA1A", {Row("14010", "CW", "1200", "UA2B"), Row("14010", "CW", "1201", "UA3C"),
                        Row("14010", "CW", "1202", "UA2B"), Row("14010", "CW", "1203", "UA2B")});
   core::Table& t = f.report(0).table;

@@ -63,7 +63,7 @@ TEST(RunTest, StagesInOrderWithRepeatsBeforeOrAfterJudging) {
     for (int band_changes : {0, 2}) {
       SCOPED_TRACE(std::to_string(after) + "/" + std::to_string(band_changes));
       Fixture f;
-      f.judging().powtor_qso_posle_sud = after;
+      f.judging().repeats_after_cross_check = after;
       f.config().SetInt(ConfKey::kKolwoPerehods, band_changes);
       AddTwoReports(f);
       ASSERT_TRUE(RunJudging(f.session(), RecordingHooks()));
@@ -107,7 +107,7 @@ TEST(RunTest, RankGroupsShownWhenTheRankColumnIsDisplayed) {
 
 TEST(RunTest, ManualStagesOneAfterTheOther) {
   Fixture f;
-  f.session().settings.dr_options2 = true;
+  f.session().settings.manual_judging = true;
   f.config().SetInt(ConfKey::kKolwoPerehods, 2);
   AddTwoReports(f);
   app::RunCommands& c = f.session().commands;
@@ -146,7 +146,7 @@ TEST(RunTest, ManualStagesLeaveTheTablesOfTheRun) {
   std::string tables[2];
   for (bool manual : {false, true}) {
     Fixture f;
-    f.session().settings.dr_options2 = manual;
+    f.session().settings.manual_judging = manual;
     f.config().SetInt(ConfKey::kKolwoPerehods, 1);
     f.AddSubgroup("SO", "1", "");
     // UA1A changes band three times, one more than allowed: a band-change mark and an

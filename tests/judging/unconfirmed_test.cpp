@@ -80,10 +80,11 @@ TEST(UnconfirmedTest, Descriptions) {
     for (int russian : {0, 1}) {
       SCOPED_TRACE(std::string(c.name) + (russian ? " (ru)" : ""));
       Fixture f(c.contest);
-      f.session().settings.variant_ubn_l = russian;
+      f.session().settings.ubn_language =
+          russian ? app::Language::kRussian : app::Language::kEnglish;
       // Without an exchange only rules A and B confirm the pair that numbers the rows.
       if (c.contest == test::kNoExchangeContest) {
-        f.judging().srawn_kolon[0] = f.judging().srawn_kolon[1] = false;
+        f.judging().compare.serial = f.judging().compare.additional = false;
       }
       Judge(f, c.b_row);
       ASSERT_EQ(f.Notes(0).size(), 1u);
@@ -139,7 +140,7 @@ TEST(UnconfirmedTest, MissingReportsAndCreditLists) {
 
 TEST(UnconfirmedTest, RareMissingCallsAreDroppedButKeepTheirNote) {
   Fixture f;
-  f.session().settings.kolwo_whod_nolog = 2;
+  f.session().settings.missing_report_min_count = 2;
   f.AddReport("UA1A", {"14010 CW 2021-03-05 1200 UA1A 599 1 ~ UA9Z 599 1 ~",
                        "7010 CW 2021-03-05 1210 UA1A 599 2 ~ UA9Z 599 2 ~",
                        "7010 CW 2021-03-05 1220 UA1A 599 3 ~ UA8Y 599 2 ~"});
@@ -153,7 +154,7 @@ TEST(UnconfirmedTest, RareMissingCallsAreDroppedButKeepTheirNote) {
 
 TEST(UnconfirmedTest, RussianTextsAndRepeatNotesLeftAlone) {
   Fixture f;
-  f.session().settings.variant_ubn_l = 1;
+  f.session().settings.ubn_language = app::Language::kRussian;
   f.AddReport("UA1A", {"14010 CW 2021-03-05 1200 UA1A 599 1 ~ UA9Z 599 1 ~",
                        "14010 CW 2021-03-05 1201 UA1A 599 2 ~ UA2B 599 5 ~",
                        "14010 CW 2021-03-05 1210 UA1A 599 3 ~ UA2B 599 6 ~"});
@@ -185,7 +186,7 @@ TEST(UnconfirmedTest, ListenersRowsGetOnlyNotInLog) {
 
 TEST(UnconfirmedTest, RowsKeptForOneSideLeaveTheTable) {
   Fixture f;
-  f.judging().kor_podt_qso = 1;
+  f.judging().unconfirmed_loss = contest::UnconfirmedLoss::kErringStation;
   f.AddReport("UA1A", {"14010 CW 2021-03-05 1200 UA1A 599 1 ~ UA2B 599 7 ~",
                        "14010 CW 2021-03-05 1210 UA1A 599 2 ~ UA9Z 599 7 ~"});
   f.AddReport("UA2B", {"14010 CW 2021-03-05 1200 UA2B 599 7 ~ UA1A 599 2 ~"});

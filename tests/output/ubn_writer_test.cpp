@@ -18,8 +18,8 @@ using test::NotesLanguage;
 struct GoldenCase {
   const char* golden;
   NotesLanguage notes;
-  int language;  // Variant_UBN_L
-  int layout;    // UBN_ALLorError
+  app::Language language;
+  app::UbnContent content;
   bool qrb;
   std::size_t participant;
 };
@@ -28,18 +28,22 @@ struct GoldenCase {
 // distance field, Windows-1251 and CR LF.
 TEST(UbnFile, MatchesGoldenFiles) {
   const GoldenCase cases[] = {
-      {"UA1ABC_errors_en.UBN", NotesLanguage::kEnglish, 0, 0, false, 0},
-      {"UA1ABC_all_ru_qrb.UBN", NotesLanguage::kRussian, 1, 1, true, 0},
-      {"R1-123_swl_errors_ru.UBN", NotesLanguage::kRussian, 1, 0, false, 2},
-      {"R1-123_swl_all_en.UBN", NotesLanguage::kEnglish, 0, 1, false, 2},
+      {"UA1ABC_errors_en.UBN", NotesLanguage::kEnglish, app::Language::kEnglish,
+       app::UbnContent::kErrorsOnly, false, 0},
+      {"UA1ABC_all_ru_qrb.UBN", NotesLanguage::kRussian, app::Language::kRussian,
+       app::UbnContent::kAllQsos, true, 0},
+      {"R1-123_swl_errors_ru.UBN", NotesLanguage::kRussian, app::Language::kRussian,
+       app::UbnContent::kErrorsOnly, false, 2},
+      {"R1-123_swl_all_en.UBN", NotesLanguage::kEnglish, app::Language::kEnglish,
+       app::UbnContent::kAllQsos, false, 2},
   };
   for (const GoldenCase& c : cases) {
     SCOPED_TRACE(c.golden);
     JudgedContest contest(c.notes);
     app::Session& s = contest.session();
-    s.settings.variant_ubn_l = c.language;
-    s.settings.ubn_all_or_error = c.layout;
-    s.settings.ubn_all_or_error_qrb = c.qrb;
+    s.settings.ubn_language = c.language;
+    s.settings.ubn_content = c.content;
+    s.settings.ubn_with_qrb = c.qrb;
     UbnWriter writer(UbnWriter::OptionsFor(s));
     std::string bytes = writer.Bytes(UbnWriter::ReportOf(s, c.participant));
     EXPECT_EQ(bytes, test::Golden(c.golden, bytes));
@@ -48,7 +52,7 @@ TEST(UbnFile, MatchesGoldenFiles) {
 
 TEST(UbnFile, IsWindows1251WithCrLfAfterEveryLine) {
   JudgedContest contest(NotesLanguage::kRussian);
-  contest.session().settings.variant_ubn_l = 1;
+  contest.session().settings.ubn_language = app::Language::kRussian;
   std::string bytes = UbnWriter(UbnWriter::OptionsFor(contest.session()))
                           .Bytes(UbnWriter::ReportOf(contest.session(), 0));
   EXPECT_FALSE(core::IsValidUtf8(bytes));  // Cyrillic as single bytes
@@ -105,23 +109,25 @@ TEST(UbnFile, AllQsoLayoutSkipsRowsNoUnconfirmedRowCites) {
 
 TEST(UbnFile, CategoryJoinsTheParticipantsSubgroups) {
   struct Case {
-    int metod;
-    int whod;
+    app::FolderLayout layout;
+    app::SubgroupEntry entry;
     std::string cell;
     std::string expected;
   };
   const Case cases[] = {
-      {0, 1, "SWL/SO-MIX", "CATEGORY: SO-MIX, SWL"},  // subgroup-list order
-      {0, 0, "SO-MIX", "CATEGORY: SO-MIX"},
-      {0, 0, "", "CATEGORY: "},
-      {1, 0, "SWL", "CATEGORY: SWL"},  // folder tree: the sub-folder
+      {app::FolderLayout::kFlat, app::SubgroupEntry::kSeveral, "SWL/SO-MIX",
+       "CATEGORY: SO-MIX, SWL"},  // subgroup-list order
+      {app::FolderLayout::kFlat, app::SubgroupEntry::kOne, "SO-MIX", "CATEGORY: SO-MIX"},
+      {app::FolderLayout::kFlat, app::SubgroupEntry::kOne, "", "CATEGORY: "},
+      {app::FolderLayout::kTree, app::SubgroupEntry::kOne, "SWL",
+       "CATEGORY: SWL"},  // folder tree: the sub-folder
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.cell);
     JudgedContest contest;
     app::Session& s = contest.session();
-    s.settings.metod_open_otchet = c.metod;
-    s.settings.whod_call_podgroup = c.whod;
+    s.settings.folder_layout = c.layout;
+    s.settings.subgroup_entry = c.entry;
     s.distribution.SetCell(1, app::DistributionCol::kSubgroup, c.cell);
     std::vector<std::string> lines =
         UbnWriter(UbnWriter::OptionsFor(s)).Lines(UbnWriter::ReportOf(s, 0));

@@ -54,7 +54,7 @@ TEST(Advice, MasterScpSkipsCommentsAndBlankLines) {
 class AdviceWorld : public ::testing::Test {
  protected:
   void SetUp() override {
-    w_.judging().time_rashov = 2;
+    w_.judging().time_tolerance_minutes = 2;
     w_.AddReport("UA1A", {Line("UA2X", "", "1200"), Line("R5AA", "", "1205"),
                           Line("UA2C", "", "1210"), Line("RZ9ZZ", "", "1215")});
     w_.AddReport("UA2B", {Line("UA1A", "", "1201"), Line("R5AA", "", "1203"),

@@ -23,7 +23,7 @@ TEST(ClaimedTablesTest, RanksEveryReportedQsoLine) {
   w.AddSubgroup("SOAB");
   w.AddSubgroup("QRP");
   w.AddSubgroup("EMPTY");
-  w.session.settings.whod_call_podgroup = 1;
+  w.session.settings.subgroup_entry = app::SubgroupEntry::kSeveral;
   w.AddReport("UA1A", Log(90, 30), {"SOAB"});  // 30 unconfirmed still claimed
   w.AddReport("UA2B", Log(5, 0), {"SOAB", "QRP"});
   w.AddReport("UA3C", Log(3, 2), {"SOAB"});  // as many lines as UA2B

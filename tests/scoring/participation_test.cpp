@@ -104,7 +104,7 @@ TEST(SerialNumberRuleTest, DisqualifiesAboveThePercentage) {
   EXPECT_EQ(w.session.contest->subgroups.CellText(2, contest::SubgroupCol::kName), "CHECKLOG");
 
   // The control subgroup's table then lists him, and SOAB only the other.
-  w.session.settings.whod_call_podgroup = 0;
+  w.session.settings.subgroup_entry = app::SubgroupEntry::kOne;
   BuildResultTables(w.session);
   EXPECT_EQ(w.Column("SOAB", ResultColumn::kCall), V{"UA1KEEP"});
   EXPECT_EQ(w.Column("CHECKLOG", ResultColumn::kCall), V{"UA2OUT"});
@@ -115,7 +115,8 @@ TEST(SerialNumberRuleTest, ADisqualifiedParticipantIsRankedOnlyInTheControlSubgr
   for (int several : {0, 1}) {
     SCOPED_TRACE(several);
     World w;
-    w.session.settings.whod_call_podgroup = several;
+    w.session.settings.subgroup_entry =
+        several ? app::SubgroupEntry::kSeveral : app::SubgroupEntry::kOne;
     w.config().SetBool(ConfKey::kKontrNumb, true);
     w.judging().rule_serials = true;
     w.judging().rule_serials_value = 2;
@@ -209,7 +210,7 @@ TEST(NoLogRuleTest, DisqualifiesByTheShareOfErrorsNotExcused) {
 TEST(NoLogRuleTest, AParticipantInTwoSubgroupsIsDisqualifiedOnce) {
   World w;
   w.FixedPoints(1);
-  w.session.settings.whod_call_podgroup = 1;
+  w.session.settings.subgroup_entry = app::SubgroupEntry::kSeveral;
   w.AddSubgroup("SOAB");
   w.AddSubgroup("QRP");
   std::size_t i = w.AddReport("UA1BAD", Log(1, 1), {"SOAB", "QRP"});
@@ -226,7 +227,7 @@ TEST(NoLogRuleTest, AParticipantInTwoSubgroupsIsDisqualifiedOnce) {
 class FolderDisqualificationTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    w.session.settings.metod_open_otchet = 1;
+    w.session.settings.folder_layout = app::FolderLayout::kTree;
     w.AddSubgroup("SOAB");
     w.AddReport("UA1A", Log(1, 0), {});
     w.Distribute();

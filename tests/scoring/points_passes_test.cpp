@@ -113,7 +113,7 @@ class QrbRecordsTest : public ::testing::Test {
   void SetUp() override {
     s.config().SetInt(ConfKey::kContestPodsOchki, 1);
     s.config().SetBool(ConfKey::kQTHLocDopolnKontrNumb, true);
-    s.session.settings.qrb_max_korr = true;
+    s.session.settings.show_max_correspondent_qrb = true;
   }
   ScoringSession s;
 };
@@ -157,7 +157,7 @@ TEST_F(QrbRecordsTest, LongestTakesTheFirstOfEqualDistances) {
 }
 
 TEST_F(QrbRecordsTest, NothingIsRecordedWithoutTheSetting) {
-  s.session.settings.qrb_max_korr = false;
+  s.session.settings.show_max_correspondent_qrb = false;
   const std::size_t r = s.AddReport("UA3AAA", {Qso().Rcvd("KO86CD").Sent("KO85UT")});
   auto ctx = s.Context();
   EXPECT_EQ(CountedPoints(*ctx, r, Pass::kConfirmed), "100");

@@ -124,7 +124,7 @@ TEST(ResultTablesTest, TheResultNeedsNoConfirmedPointsColumn) {
 TEST(ResultTablesTest, SeveralSubgroupsListAParticipantInEach) {
   World w;
   w.FixedPoints(1);
-  w.session.settings.whod_call_podgroup = 1;
+  w.session.settings.subgroup_entry = app::SubgroupEntry::kSeveral;
   w.AddSubgroup("SOAB");
   w.AddSubgroup("QRP");
   w.AddSubgroup("CHECKLOG-EXTRA");
@@ -159,7 +159,7 @@ TEST(ResultFilterTest, QsosOutsideTheSubgroupFilterCountNowhere) {
     SCOPED_TRACE(keep_marks ? "Message_Filtr on" : "Message_Filtr off");
     World w;
     w.FixedPoints(1);
-    w.session.settings.message_filtr = keep_marks;
+    w.session.settings.filter_messages = keep_marks;
     w.AddSubgroup("40M", k40mOnly, "");
     std::vector<Q> qsos = Log(3, 1);
     qsos[0].band = "3550";  // 80 m, confirmed
@@ -182,7 +182,7 @@ TEST(ResultFilterTest, QsosOutsideTheSubgroupFilterCountNowhere) {
 TEST(ResultFilterTest, ASubFolderFilterComesFromItsFiltrIni) {
   World w;
   w.FixedPoints(1);
-  w.session.settings.metod_open_otchet = 1;
+  w.session.settings.folder_layout = app::FolderLayout::kTree;
   w.AddSubgroup("40M");
   const auto folder = w.session.report_folder / "40M";
   std::filesystem::create_directories(folder);
@@ -196,7 +196,7 @@ TEST(ResultFilterTest, ASubFolderFilterComesFromItsFiltrIni) {
   std::vector<Q> qsos = Log(1, 1);
   qsos[0].band = qsos[1].band = "3550";
   w.AddReport("UA1A", qsos, {});
-  w.session.settings.message_filtr = true;
+  w.session.settings.filter_messages = true;
   w.Distribute();
   w.session.distribution.SetCell(1, app::DistributionCol::kSubgroup, "40M");
   BuildResultTables(w.session);
@@ -211,7 +211,7 @@ TEST(ResultNamesTest, OperatorsGiveNamesYearsAndRanks) {
   w.judging().displayed_columns = {"Позывной", "Ф.И.О.", "Год рождения", "Им. разряд"};
   w.AddSubgroup("SOAB");
   w.AddSubgroup("QRP");
-  w.session.settings.whod_call_podgroup = 1;
+  w.session.settings.subgroup_entry = app::SubgroupEntry::kSeveral;
   w.AddReport("UA1A", Log(1, 0), {"SOAB"});
   w.Report(0).header_lines = {"START-OF-LOG: 3.0", "OPERATORS: Иванов Иван Иванович, 1970, КМС",
                               "OPERATORS: Петров Петр Петрович, 1950, МС, тренер  ",
@@ -282,7 +282,7 @@ TEST(ResultBuildTest, LongestDistancePerBand) {
   World w;
   w.config().SetInt(ConfKey::kContestPodsOchki, 1);
   w.config().SetBool(ConfKey::kQTHLocDopolnKontrNumb, true);
-  w.session.settings.qrb_max_korr = true;
+  w.session.settings.show_max_correspondent_qrb = true;
   w.AddSubgroup("SOAB");
   auto qso = [](const char* call, const char* own_loc, const char* loc) {
     Q q;
@@ -302,7 +302,7 @@ TEST(ResultBuildTest, LongestDistancePerBand) {
                    km + " км, на диапазоне 144 МГц.",
                "-------------------------------------------------"}));
 
-  w.session.settings.qrb_max_korr = false;
+  w.session.settings.show_max_correspondent_qrb = false;
   EXPECT_EQ(BuildResultTables(w.session).max_qrb_lines, V{});
 }
 

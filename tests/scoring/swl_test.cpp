@@ -139,7 +139,7 @@ TEST_F(SwlRepeatTest, TheQuotaOfAHeardCall) {
 }
 
 TEST_F(SwlRepeatTest, BothCallsHeardBefore) {
-  w.session.settings.variant_ubn_l = 1;
+  w.session.settings.ubn_language = app::Language::kRussian;
   std::size_t i = Listener({{"UA1A", "UA2B"}, {"UA3C", "UA4D"}, {"UA2B", "UA1A"}});
   FindSwlRepeats(w.session, judging::RepeatTiming::kBeforeJudging);
   EXPECT_EQ(World::Marks(w.Report(i).table), (V{"", "", "Повтор [UA2B/UA1A]"}));

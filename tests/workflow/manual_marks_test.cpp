@@ -181,7 +181,7 @@ class DemoMarksTest : public ::testing::Test {
     session->contest =
         contest::ChooseContest(Home(), entries[*index].name_cfg_file, ini, prompter, options);
     // Filter marks kept after the build, so that re-scoring must take them back itself.
-    if (keep_filter_marks) session->settings.message_filtr = true;
+    if (keep_filter_marks) session->settings.filter_messages = true;
     EXPECT_EQ(OpenAndRead(*session, Reports()), intake::OpenStatus::kRead);
     EXPECT_TRUE(JudgeAll(*session));
     return session;

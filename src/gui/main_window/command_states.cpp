@@ -4,13 +4,13 @@ namespace quillmar::gui {
 
 CommandStates CommandStatesOf(const app::Session& session, bool busy) {
   CommandStates s;
-  s.stage_menu_visible = session.settings.dr_options2;
+  s.stage_menu_visible = session.settings.manual_judging;
   if (busy) return s;
   const app::RunCommands& c = session.commands;
   s.open_folder = session.HasContest();
   s.check_reports = c.check_reports;
-  s.run = c.run && !session.settings.dr_options2;
-  s.stage_menu = c.stage_menu && session.settings.dr_options2;
+  s.run = c.run && !session.settings.manual_judging;
+  s.stage_menu = c.stage_menu && session.settings.manual_judging;
   if (s.stage_menu) s.stages = c.stages;
   s.reload = !session.report_folder.empty() && session.HasContest();
   s.judging_settings = session.HasContest();

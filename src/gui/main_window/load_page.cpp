@@ -146,7 +146,7 @@ QWidget* LoadPage::BuildInfoGroup() {
 
 void LoadPage::Attach(const app::Session& session) {
   session_ = &session;
-  const bool tree = session.settings.metod_open_otchet == 1;
+  const bool tree = session.settings.folder_layout == app::FolderLayout::kTree;
   participants_view_->setVisible(!tree);
   tree_->setVisible(tree);
   folder_->setText(Q(session.report_folder.string()));

@@ -106,7 +106,7 @@ MainWindow::MainWindow(std::filesystem::path home, QWidget* parent)
   // The filter icon blinks in the folder-tree arrangement while no FILTR.ini was found.
   blink_timer_.setInterval(1000);
   connect(&blink_timer_, &QTimer::timeout, this, [this] {
-    bool tree = session_->settings.metod_open_otchet == 1;
+    bool tree = session_->settings.folder_layout == app::FolderLayout::kTree;
     filter_icon_->setVisible(tree && !filter_configured_ && !filter_icon_->isVisible());
   });
   blink_timer_.start();
@@ -208,12 +208,12 @@ void MainWindow::BuildMenus() {
   });
   QAction* updates = AddCommand(help, "Проверять обновления");
   updates->setCheckable(true);
-  updates->setChecked(session_->settings.obnowlenie_prog);
+  updates->setChecked(session_->settings.check_for_updates);
   connect(updates, &QAction::toggled, this, [this](bool on) {
-    session_->settings.obnowlenie_prog = on;
+    session_->settings.check_for_updates = on;
     try {
       core::IniFile ini(core::ResolveNoCase(home_, app::kSettingsFileName));
-      ini.WriteBool("Nastr_Ob", "Obnowlenie_prog", on);
+      session_->settings.SaveInstant(ini, app::ProgramSettings::Instant::kCheckForUpdates);
       ini.Save();
     } catch (const std::exception& e) {
       Tell("Проверять обновления", QString::fromStdString(e.what()), core::MessageIcon::kError);

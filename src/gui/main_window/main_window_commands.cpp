@@ -33,8 +33,8 @@ QString Q(const std::string& text) { return QString::fromStdString(text); }
 
 contest::ChooseOptions OptionsOf(const app::ProgramSettings& settings) {
   contest::ChooseOptions options;
-  options.remember_last = settings.dr_options1;
-  options.open_method = settings.metod_open_otchet;
+  options.remember_last = settings.remember_last_contest;
+  options.tree_folders = settings.folder_layout == app::FolderLayout::kTree;
   return options;
 }
 
@@ -116,7 +116,7 @@ void MainWindow::UpdateCommands() {
   const CommandStates s = CommandStatesOf(*session_, Busy() || close_pending_);
   folder_button_->setEnabled(s.open_folder);
   check_->setEnabled(s.check_reports);
-  check_->setVisible(session_->settings.metod_open_otchet == 1);
+  check_->setVisible(session_->settings.folder_layout == app::FolderLayout::kTree);
   run_->setEnabled(s.run);
   stages_button_->setVisible(s.stage_menu_visible);
   stages_button_->setEnabled(s.stage_menu);
@@ -158,7 +158,7 @@ bool MainWindow::LoadContestMenu() {
 }
 
 void MainWindow::ChooseLastContest() {
-  if (!session_->settings.dr_options1 || contests_.empty()) return;
+  if (!session_->settings.remember_last_contest || contests_.empty()) return;
   std::filesystem::path home = home_;
   std::vector<contest::ContestEntry> entries = contests_;
   Start("Выбор соревнований", [home, entries](app::Session& s) {
@@ -183,9 +183,9 @@ bool MainWindow::ChooseContest(std::size_t entry, const std::filesystem::path& r
         contest::ContestSetup setup =
             contest::ChooseContest(home, hint, ini, s.prompter(), OptionsOf(s.settings));
         if (setup.last_contest) {
-          contest::RememberLastContest(ini, setup);
-          ini.Save();
           s.settings.last_contest = *setup.last_contest;
+          s.settings.SaveInstant(ini, app::ProgramSettings::Instant::kLastContest);
+          ini.Save();
         }
         s.contest = std::move(setup);
         if (!reports.empty()) {

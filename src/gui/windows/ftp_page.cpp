@@ -98,18 +98,18 @@ FtpPage::FtpPage(app::Session& session, StageRunner& runner, app::SecretStore& s
 }
 
 void FtpPage::LoadSettings(const comms::ReceptionSettings& settings) {
-  host_->setText(QString::fromStdString(settings.ip_url));
-  login_->setText(QString::fromStdString(settings.login));
-  folder_->setText(QString::fromStdString(settings.dir_save_ftp));
-  server_folder_->setText(QString::fromStdString(settings.ftp_dir));
-  password_->Recall(PasswordKey("ftp", settings.login, settings.ip_url));
+  host_->setText(QString::fromStdString(settings.ftp_host));
+  login_->setText(QString::fromStdString(settings.ftp_login));
+  folder_->setText(QString::fromStdString(settings.ftp_save_folder));
+  server_folder_->setText(QString::fromStdString(settings.ftp_server_folder));
+  password_->Recall(PasswordKey("ftp", settings.ftp_login, settings.ftp_host));
 }
 
 void FtpPage::StoreSettings(comms::ReceptionSettings& settings) const {
-  settings.ip_url = host_->text().trimmed().toStdString();
-  settings.login = login_->text().trimmed().toStdString();
-  settings.dir_save_ftp = folder_->text().trimmed().toStdString();
-  settings.ftp_dir = server_folder_->text().toStdString();
+  settings.ftp_host = host_->text().trimmed().toStdString();
+  settings.ftp_login = login_->text().trimmed().toStdString();
+  settings.ftp_save_folder = folder_->text().trimmed().toStdString();
+  settings.ftp_server_folder = server_folder_->text().toStdString();
 }
 
 std::optional<comms::ServerConnection> FtpPage::Connection() {

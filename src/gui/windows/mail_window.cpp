@@ -253,7 +253,7 @@ void MailWindow::Open() {
     saved = comms::SendMailSettings::LoadFrom(ini);
   } catch (const std::exception&) {
   }
-  address_->setText(QString::fromStdString(saved.e_mail));
+  address_->setText(QString::fromStdString(saved.sender_address));
   language_->setCurrentIndex(static_cast<int>(saved.language));
   LoadText(comms::DefaultTextUse::kOpening);
   results_label_->clear();
@@ -263,10 +263,10 @@ void MailWindow::Open() {
   ubn_folder_.clear();
   diploma_folder_.clear();
   gauge_->setValue(0);
-  ssl_->setVisible(session_.settings.send_ssl);
+  ssl_->setVisible(session_.settings.smtp_ssl);
   subject_->setText(QString::fromStdString(comms::LetterSubject(ContestCbr())));
   ConvertText();
-  server_->setText(QString::fromStdString(comms::ProposedServer("smtp.", saved.e_mail)));
+  server_->setText(QString::fromStdString(comms::ProposedServer("smtp.", saved.sender_address)));
   password_->Recall(PasswordKeyNow());
   RefreshTable();
 }
@@ -346,7 +346,7 @@ bool MailWindow::Send() {
   options.ubn_folder = ubn_folder_;
   options.diploma_folder = diploma_folder_;
   options.diploma_extension = diploma_ext_->text().trimmed().toStdString();
-  options.pause = std::chrono::seconds(session_.settings.send_time);
+  options.pause = std::chrono::seconds(session_.settings.send_pause_seconds);
 
   // The worker sends from its own copy; the window shows the table as it was until the
   // run ends, so the view never reads a row the worker is writing.

@@ -123,16 +123,16 @@ void ReceptionWindow::Open() {
   } catch (const std::exception&) {
     settings_ = {};
   }
-  address_->setText(QString::fromStdString(settings_.e_mail));
-  server_->setText(QString::fromStdString(comms::ProposedServer("pop.", settings_.e_mail)));
-  folder_->setText(QString::fromStdString(settings_.dir_save_email));
-  password_->Recall(PasswordKey("pop3", settings_.e_mail, server_->text().toStdString()));
+  address_->setText(QString::fromStdString(settings_.mail_address));
+  server_->setText(QString::fromStdString(comms::ProposedServer("pop.", settings_.mail_address)));
+  folder_->setText(QString::fromStdString(settings_.mail_save_folder));
+  password_->Recall(PasswordKey("pop3", settings_.mail_address, server_->text().toStdString()));
   ftp_->LoadSettings(settings_);
   ShowDateWindow();
 }
 
 void ReceptionWindow::ShowDateWindow() {
-  ssl_->setVisible(session_.settings.rec_ssl);
+  ssl_->setVisible(session_.settings.pop3_ssl);
   receive_->setEnabled(!running_);
   if (!session_.HasContest()) return;  // the judge sets the window by hand
   try {
@@ -208,8 +208,8 @@ void ReceptionWindow::OnFinished(const QString& name, const QString& error) {
 }
 
 void ReceptionWindow::SaveSettings() {
-  settings_.e_mail = address_->text().trimmed().toStdString();
-  settings_.dir_save_email = folder_->text().trimmed().toStdString();
+  settings_.mail_address = address_->text().trimmed().toStdString();
+  settings_.mail_save_folder = folder_->text().trimmed().toStdString();
   ftp_->StoreSettings(settings_);
   try {
     core::IniFile ini(core::ResolveNoCase(session_.home(), app::kSettingsFileName));
