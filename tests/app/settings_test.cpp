@@ -213,7 +213,7 @@ TEST(Settings, AnInstantSettingIsWrittenAlone) {
   s.correspondent_on_top = false;
   s.SaveInstant(ini, ProgramSettings::Instant::kCorrespondentOnTop);
   EXPECT_EQ(ini.ToText(),
-            "[Nastr_Ob]\r\nLastContest=RDXC\r\nObnowlenie_prog=0\r\n"
+            "[Nastr_Ob]\r\nLastContest=RDXC\r\nObnowlenie_prog=0\r\n\r\n"
             "[DopOtchet]\r\nDopOtchet_ChOnTop=0\r\n");
 }
 

@@ -13,6 +13,7 @@
 
 #include "app/settings.h"
 #include "core/files.h"
+#include "core/ini.h"
 #include "gui/main_window/main_window.h"
 #include "gui/main_window/reports_page.h"
 #include "gui/models/mirror_model.h"
@@ -146,7 +147,9 @@ void CorrespondentWindow::SetOnTop(bool on) {
   // Changing a window's flags hides it.
   if (shown) show();
   try {
-    app::ProgramSettings::SaveCorrespondentOnTop(main_.session().home(), on);
+    core::IniFile ini(core::ResolveNoCase(main_.session().home(), app::kSettingsFileName));
+    main_.session().settings.SaveInstant(ini, app::ProgramSettings::Instant::kCorrespondentOnTop);
+    ini.Save();
   } catch (const std::exception& e) {
     main_.runner().prompter().Message("Поверх всех окон", e.what(), core::MessageIcon::kError);
   }
