@@ -31,6 +31,8 @@
 #include "output/judging_document.h"
 #include "output/publish.h"
 #include "scoring/claimed.h"
+#include "scoring/participation.h"
+#include "scoring/swl.h"
 #include "workflow/workflow.h"
 
 namespace quillmar::bench {
@@ -203,12 +205,11 @@ int RunStagedChild(const ChildOptions& options) {
   if (!session.HasContest()) return 1;
 
   // What OpenAndRead does for a flat folder, one step at a time.
-  const intake::IntakeHooks reading = workflow::ReadingHooks();
   intake::ScanStatus scan = intake::ScanStatus::kNoFolder;
   stage("scan", [&] {
     session.Reset();
     session.report_folder = options.reports;
-    scan = intake::ScanFolder(session, reading);
+    scan = workflow::Scan(session);
   });
   if (scan != intake::ScanStatus::kReadNext) {
     WriteInfo(out, "fatal", "the scan did not lead to reading (flat folder of 2+ reports?)");
@@ -218,39 +219,30 @@ int RunStagedChild(const ChildOptions& options) {
   stage("tours", [&] { intake::AssignTours(session); });
   stage("statistics", [&] { intake::BuildStatistics(session); });
   stage("distribution", [&] { intake::Distribute(session); });
-  stage("serial rule", [&] {
-    if (reading.serial_number_rule) reading.serial_number_rule(session);
-  });
+  stage("serial rule", [&] { scoring::ApplySerialNumberRule(session); });
 
   // What RunJudging does, one stage at a time.
   if (!session.commands.run) {
     WriteInfo(out, "fatal", "the judging run is not enabled after the distribution");
     return 1;
   }
-  const judging::StageHooks hooks = workflow::JudgingHooks();
   session.commands.run = false;
   session.StartTiming();
   auto repeats = [&](judging::RepeatTiming timing) {
     stage("repeats", [&] { judging::FindRepeats(session, timing); });
-    stage("SWL repeats", [&] {
-      if (hooks.listener_repeats) hooks.listener_repeats(session, timing);
-    });
+    stage("SWL repeats", [&] { scoring::FindSwlRepeats(session, timing); });
   };
   const bool after = session.contest->judging.repeats_after_cross_check;
   if (!after) repeats(judging::RepeatTiming::kBeforeJudging);
   stage("cross-check", [&] { judging::CrossCheckReports(session); });
-  stage("SWL check", [&] {
-    if (hooks.listener_check) hooks.listener_check(session);
-  });
+  stage("SWL check", [&] { scoring::CheckSwlReports(session); });
   if (after) repeats(judging::RepeatTiming::kAfterJudging);
   if (session.contest->config.Int(contest::ConfKey::kKolwoPerehods) != 0) {
     stage("band changes", [&] { judging::CheckBandChanges(session); });
   }
   stage("marking", [&] { judging::MarkUnconfirmed(session); });
   stage("error statistics", [&] { judging::BuildErrorStatistics(session); });
-  stage("result tables", [&] {
-    if (hooks.build_results) hooks.build_results(session);
-  });
+  stage("result tables", [&] { workflow::BuildResults(session); });
   if (session.timing()) session.StopTiming();
   if (!options.document.empty()) {
     stage("judging document",
@@ -280,7 +272,7 @@ int RunWorkflowChild(const ChildOptions& options) {
     }
   });
   stage("judging run", [&] {
-    if (!workflow::JudgeAll(session)) throw std::runtime_error("the run was refused");
+    if (workflow::JudgeAll(session) != workflow::RunOutcome::kDone) throw std::runtime_error("the run was refused");
   });
   if (!options.publish.empty()) Publish(session, options.publish, failed);
   WriteOutcome(session, prompter);

@@ -59,4 +59,23 @@ std::string Report::HeaderValue(std::string_view tag) const {
   return {};
 }
 
+std::unique_ptr<Report> Report::Clone() const {
+  auto copy = std::make_unique<Report>();
+  copy->CopyFrom(*this);
+  return copy;
+}
+
+void Report::CopyFrom(const Report& other) {
+  name = other.name;
+  subfolder = other.subfolder;
+  call = other.call;
+  table = other.table;
+  mirror.CopyOwn(other.mirror);
+  unconfirmed = other.unconfirmed;
+  scratch = other.scratch;
+  rank = other.rank;
+  header = other.header;
+  header_lines = other.header_lines;
+}
+
 }  // namespace quillmar::app

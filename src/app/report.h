@@ -3,6 +3,7 @@
 // the participant list (the load order).
 
 #include <cstddef>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -72,6 +73,8 @@ class MirrorTable {
     SetCell(row, static_cast<std::size_t>(col), text);
   }
   void Clear() { own_.Clear(); }
+  // Takes the other mirror's own columns (the base stays this mirror's).
+  void CopyOwn(const MirrorTable& other) { own_ = other.own_; }
 
  private:
   static constexpr std::size_t kFirstOwn = static_cast<std::size_t>(ReportCol::kMark);
@@ -99,6 +102,10 @@ struct Report {
   // tags stand in the file (upper case, without the colon), first value wins.
   std::vector<std::pair<std::string, std::string>> header;
   std::string HeaderValue(std::string_view tag) const;
+  // A deep copy whose mirror reads the copy's own table.
+  std::unique_ptr<Report> Clone() const;
+  // Takes every field of `other` (the mirror keeps reading this report's table).
+  void CopyFrom(const Report& other);
   // Every line of the file that is not a QSO line, as written (decoded, nothing trimmed):
   // the subgroup criteria compare whole lines, so the reader keeps them instead of
   // reading the file again.

@@ -80,6 +80,8 @@ struct ManualMark {
 // re-scoring to put back (workflow/manual_marks.cpp holds its layout).
 struct ScoringBaseline;
 
+// A judging run that is stopped puts back every field a stage may change
+// (workflow/run_state.cpp keeps that list: a new field a stage writes belongs there too).
 class Session {
  public:
   // `home` is the program folder. The session reads SOption.ini from it at once.
@@ -118,7 +120,7 @@ class Session {
 
   // --- lists and tables the stages fill ---------------------------------------------
   core::Table distribution;          // DistributionCol columns, one row per participant
-  std::vector<SubgroupChoice> subgroup_choices;  // per distribution data row (row i + 1)
+  std::vector<SubgroupChoice> subgroup_choices;  // per participant (DistributionRow)
   std::vector<std::string> unassigned;
   core::Table software;              // "Наименование ПО", "Участники", "Количество"
   core::Table stat_countries;        // statistics by country
@@ -165,6 +167,15 @@ class Session {
   // Forgets everything a folder opening made: lists, per-report tables, journal, timing.
   // The settings and the chosen contest stay.
   void Reset();
+
+  // --- where a participant's entries stand in the tables beside the participant list ----
+  // Participant i's row of the distribution table (row 0 holds the headings).
+  static constexpr std::size_t DistributionRow(std::size_t participant) { return participant + 1; }
+  // The distribution's "Подгруппа" text of participant i: one subgroup, several joined by
+  // "/", or in folder-tree mode the report's sub-folder.
+  std::string_view DistributedSubgroup(std::size_t participant) const {
+    return distribution.Cell(DistributionRow(participant), DistributionCol::kSubgroup);
+  }
 
   // Index of a participant's report by call sign (exact), or -1.
   int FindParticipant(std::string_view call) const;

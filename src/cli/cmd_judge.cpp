@@ -191,7 +191,7 @@ int RunJudge(const JudgeOptions& opt) {
     session.journal.Line("!!! " + *fault + " !!!");
     throw CommandError(*fault);
   }
-  if (!workflow::JudgeAll(session)) {
+  if (workflow::JudgeAll(session) != workflow::RunOutcome::kDone) {
     throw CommandError("the reports of " + opt.reports + " could not be judged");
   }
   if (!opt.marks.empty()) {

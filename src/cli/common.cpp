@@ -88,7 +88,7 @@ void OpenContestFolder(app::Session& session, const std::string& contest,
 void JudgeContestFolder(app::Session& session, const std::string& contest,
                         const std::string& reports) {
   OpenContestFolder(session, contest, reports);
-  if (!workflow::JudgeAll(session)) {
+  if (workflow::JudgeAll(session) != workflow::RunOutcome::kDone) {
     throw CommandError("the reports of " + reports + " could not be judged");
   }
 }

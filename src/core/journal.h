@@ -35,6 +35,10 @@ class Journal {
     Line(DurationLine(operation, elapsed, allow_milliseconds));
   }
   void Clear();
+  // Drops the lines after the first `count` (a stopped judging run takes its lines back).
+  void Truncate(std::size_t count) {
+    if (count < lines_.size()) lines_.resize(count);
+  }
 
   const std::vector<std::string>& Lines() const { return lines_; }
   bool Empty() const { return lines_.empty(); }

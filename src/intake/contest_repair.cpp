@@ -6,7 +6,6 @@
 #include "core/codepage.h"
 #include "core/encoding.h"
 #include "core/files.h"
-#include "intake/open_folder.h"
 #include "intake/report_files.h"
 
 namespace quillmar::intake {
@@ -77,7 +76,7 @@ std::string RepairContestBytes(std::string_view bytes, std::string_view contest_
   }
 }
 
-bool RepairContestLines(app::Session& session, const IntakeHooks& hooks) {
+bool RepairContestLines(app::Session& session) {
   if (!session.prompter().Ask(
           "Подтверждение",
           "Вы действительно подтверждаете, что данные отчеты соответствуют выбранным "
@@ -101,7 +100,6 @@ bool RepairContestLines(app::Session& session, const IntakeHooks& hooks) {
       session.prompter().Message("Ошибка", e.what(), core::MessageIcon::kError);
     }
   }
-  Reload(session, hooks);
   return true;
 }
 

@@ -6,7 +6,6 @@
 #include <string_view>
 
 #include "app/session.h"
-#include "intake/hooks.h"
 
 namespace quillmar::intake {
 
@@ -17,9 +16,9 @@ namespace quillmar::intake {
 std::string RepairContestBytes(std::string_view bytes, std::string_view contest_cbr);
 
 // Asks "Вы действительно подтверждаете, ...", and on yes repairs every report of the
-// not-loaded list (each written through a temporary file) and reloads the folder. Returns
-// whether the judge said yes. A file that cannot be read or written is told to the judge
-// and left as it was.
-bool RepairContestLines(app::Session& session, const IntakeHooks& hooks = {});
+// not-loaded list (each written through a temporary file). Returns whether the judge said
+// yes; the folder is then to be reloaded (workflow::RepairContestLines does both). A file
+// that cannot be read or written is told to the judge and left as it was.
+bool RepairContestLines(app::Session& session);
 
 }  // namespace quillmar::intake

@@ -29,7 +29,8 @@ bool ContainsText(std::string_view text, std::string_view part) {
 }
 
 void WriteChoice(app::Session& session, std::size_t index) {
-  session.distribution.SetCell(index + 1, app::DistributionCol::kSubgroup,
+  session.distribution.SetCell(app::Session::DistributionRow(index),
+                               app::DistributionCol::kSubgroup,
                                ChoiceText(session.subgroup_choices[index]));
 }
 
@@ -185,7 +186,8 @@ void Distribute(app::Session& session) {
   progress.SetColour(core::GaugeColour::kAlternate);
   for (std::size_t i = 0; i < n; ++i) {
     const std::string& call = session.participants[i];
-    session.distribution.SetCell(i + 1, app::DistributionCol::kCall, call);
+    session.distribution.SetCell(app::Session::DistributionRow(i), app::DistributionCol::kCall,
+                                 call);
     SubgroupMatcher matcher(call, *session.reports[i], session.contest->config);
     app::SubgroupChoice& choice = session.subgroup_choices[i];
     for (std::size_t r = 1; r < defs.RowCount(); ++r) {

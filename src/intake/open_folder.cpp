@@ -17,8 +17,8 @@ std::string RecentKey(int position) { return "OpenPutch" + std::to_string(positi
 
 }  // namespace
 
-OpenStatus ScanAndRead(app::Session& session, const IntakeHooks& hooks) {
-  switch (ScanFolder(session, hooks)) {
+OpenStatus StatusOfScan(const app::Session& session, ScanStatus scan) {
+  switch (scan) {
     case ScanStatus::kNoFolder:
       return OpenStatus::kNoFolder;
     case ScanStatus::kFolderError:
@@ -30,21 +30,28 @@ OpenStatus ScanAndRead(app::Session& session, const IntakeHooks& hooks) {
     case ScanStatus::kReadNext:
       break;
   }
-  if (!session.HasContest()) return OpenStatus::kNoContest;
-  ReadReports(session, hooks);
-  return OpenStatus::kRead;
+  return session.HasContest() ? OpenStatus::kRead : OpenStatus::kNoContest;
 }
 
-OpenStatus OpenFolder(app::Session& session, const std::filesystem::path& folder,
-                      const IntakeHooks& hooks) {
+OpenStatus ScanAndRead(app::Session& session) {
+  const OpenStatus status = StatusOfScan(session, ScanFolder(session));
+  if (status == OpenStatus::kRead) ReadReports(session);
+  return status;
+}
+
+void StartOpening(app::Session& session, const std::filesystem::path& folder) {
   session.Reset();
   if (session.HasContest()) session.report_folder = folder;
-  return ScanAndRead(session, hooks);
 }
 
-OpenStatus Reload(app::Session& session, const IntakeHooks& hooks) {
+OpenStatus OpenFolder(app::Session& session, const std::filesystem::path& folder) {
+  StartOpening(session, folder);
+  return ScanAndRead(session);
+}
+
+OpenStatus Reload(app::Session& session) {
   session.Reset();
-  return ScanAndRead(session, hooks);
+  return ScanAndRead(session);
 }
 
 std::vector<std::string> RecentFolders(const core::IniFile& settings) {

@@ -1,8 +1,12 @@
 #pragma once
 // Opening a report folder, the way every opening goes: the reset, the scan and, in a flat
 // folder with at least two reports, the reading with everything that follows it (tours,
-// statistics, distribution, serial-number rule). Also the recent-folder list and the
-// starting folder of the folder dialog, kept in SOption.ini.
+// statistics, distribution). Also the recent-folder list and the starting folder of the
+// folder dialog, kept in SOption.ini.
+//
+// These are intake's part of an opening. The windows and qlm open folders through
+// workflow::OpenFolder and workflow::Reload, which add the steps of the layers above
+// (the EDI conversion within the scan, the serial-number rule after reading).
 
 #include <filesystem>
 #include <string>
@@ -10,7 +14,6 @@
 
 #include "app/session.h"
 #include "core/ini.h"
-#include "intake/hooks.h"
 #include "intake/scan.h"
 
 namespace quillmar::intake {
@@ -26,12 +29,15 @@ enum class OpenStatus {
 
 // Reset, then (with a chosen contest) `folder` becomes the report folder, then the scan and,
 // in a flat folder, the reading. The folder dialog and the recent-folder menu end here.
-OpenStatus OpenFolder(app::Session& session, const std::filesystem::path& folder,
-                      const IntakeHooks& hooks = {});
+OpenStatus OpenFolder(app::Session& session, const std::filesystem::path& folder);
 // "Перезагрузить отчёты": reset, then the same folder scanned and read again.
-OpenStatus Reload(app::Session& session, const IntakeHooks& hooks = {});
+OpenStatus Reload(app::Session& session);
 // The scan of the current folder and, when it asks for it, the reading.
-OpenStatus ScanAndRead(app::Session& session, const IntakeHooks& hooks = {});
+OpenStatus ScanAndRead(app::Session& session);
+// The pieces of the above: the reset with the new folder, and the opening's status after a
+// scan (kRead: the reports are to be read now, and the caller reads them).
+void StartOpening(app::Session& session, const std::filesystem::path& folder);
+OpenStatus StatusOfScan(const app::Session& session, ScanStatus scan);
 
 // Recent folders: SOption.ini, section OpenPutch, keys OpenPutch1 .. OpenPutch5, newest
 // first; the non-empty ones in key order.

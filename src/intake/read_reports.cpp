@@ -178,7 +178,7 @@ void ReadReportFiles(app::Session& session) {
   session.journal.Separator();
 }
 
-void ReadReports(app::Session& session, const IntakeHooks& hooks) {
+void ReadReports(app::Session& session) {
   if (!session.HasContest()) return;
   ReadReportFiles(session);
   AssignTours(session);
@@ -190,7 +190,6 @@ void ReadReports(app::Session& session, const IntakeHooks& hooks) {
   } else {
     Distribute(session);
   }
-  if (hooks.serial_number_rule) hooks.serial_number_rule(session);
 }
 
 }  // namespace quillmar::intake

@@ -5,13 +5,12 @@
 // distribution (flat folder) and the serial-number rule.
 
 #include "app/session.h"
-#include "intake/hooks.h"
 
 namespace quillmar::intake {
 
 // The whole stage, as the end of a flat-folder scan and the button "ПРОВЕРКА ОТЧЁТОВ"
 // (folder tree) start it. Needs a chosen contest; does nothing without one.
-void ReadReports(app::Session& session, const IntakeHooks& hooks = {});
+void ReadReports(app::Session& session);
 
 // Only the reading of the files (steps up to the duration line), without what follows.
 void ReadReportFiles(app::Session& session);

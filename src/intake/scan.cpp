@@ -135,7 +135,7 @@ void BuildFolderTree(app::Session& session) {
   }
 }
 
-ScanStatus ScanFolder(app::Session& session, const IntakeHooks& hooks) {
+std::optional<ScanStatus> StartScan(app::Session& session) {
   if (session.report_folder.empty()) return ScanStatus::kNoFolder;
   std::error_code ec;
   if (!fs::is_directory(session.report_folder, ec)) {
@@ -159,13 +159,19 @@ ScanStatus ScanFolder(app::Session& session, const IntakeHooks& hooks) {
       if (!ext.empty()) RenameExtension(folder, ext, tree);
     }
   }
-  if (session.settings.convert_edi && hooks.convert_edi) {
-    if (tree) {
-      for (const fs::path& dir : core::ListDirs(folder)) hooks.convert_edi(session, dir);
-    } else {
-      hooks.convert_edi(session, folder);
-    }
+  return std::nullopt;
+}
+
+std::vector<fs::path> EdiFolders(const app::Session& session) {
+  if (session.settings.folder_layout == app::FolderLayout::kTree) {
+    return core::ListDirs(session.report_folder);
   }
+  return {session.report_folder};
+}
+
+ScanStatus ListReports(app::Session& session) {
+  const bool tree = session.settings.folder_layout == app::FolderLayout::kTree;
+  const fs::path& folder = session.report_folder;
   if (tree) {
     BuildFolderTree(session);
   } else {
@@ -182,6 +188,11 @@ ScanStatus ScanFolder(app::Session& session, const IntakeHooks& hooks) {
   session.commands.check_reports = true;
   session.StopTiming();
   return ScanStatus::kReadyToRead;
+}
+
+ScanStatus ScanFolder(app::Session& session) {
+  if (auto ended = StartScan(session)) return *ended;
+  return ListReports(session);
 }
 
 }  // namespace quillmar::intake

@@ -1,16 +1,17 @@
 #pragma once
 // The scan of a report folder: other report extensions renamed to ".CBR", blanks taken out
-// of report names, EDI files converted, and the report file list, the skipped-file list
-// and (folder-tree mode) the tree of sub-folders filled. The list is sorted by name, so two
-// runs over one folder read the reports in the same order.
+// of report names, and the report file list, the skipped-file list and (folder-tree mode)
+// the tree of sub-folders filled. The list is sorted by name, so two runs over one folder
+// read the reports in the same order. The EDI conversion, which belongs to a layer above,
+// goes between StartScan and ListReports (workflow::OpenFolder puts it there).
 
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "app/session.h"
-#include "intake/hooks.h"
 
 namespace quillmar::intake {
 
@@ -22,8 +23,17 @@ enum class ScanStatus {
   kReadyToRead,  // folder tree: "ПРОВЕРКА ОТЧЁТОВ" is enabled
 };
 
-// Scans session.report_folder (steps of the scan in order; the reading is the caller's).
-ScanStatus ScanFolder(app::Session& session, const IntakeHooks& hooks = {});
+// The first step of the scan of session.report_folder: the folder checked, the timing
+// started, other extensions renamed. A status when the scan ends here (no folder, a folder
+// that does not exist), nullopt when ListReports goes on.
+std::optional<ScanStatus> StartScan(app::Session& session);
+// The folders whose EDI files become Cabrillo reports before the listing: the report
+// folder, or in folder-tree mode each of its sub-folders.
+std::vector<std::filesystem::path> EdiFolders(const app::Session& session);
+// The second step: the report file list (and the tree), the skipped files, the count.
+ScanStatus ListReports(app::Session& session);
+// Both steps without a conversion between them (the reading is the caller's).
+ScanStatus ScanFolder(app::Session& session);
 
 // The report name of a ".cbr" file name: upper-cased and cut before the first ".CBR".
 std::string ReportNameOf(std::string_view file_name);

@@ -152,7 +152,7 @@ ParticipantFilters::ParticipantFilters(const app::Session& session) {
   std::unordered_map<std::string, std::optional<QsoFilter>> folder_filters;
 
   for (std::size_t i = 0; i < n; ++i) {
-    std::string_view placed = session.distribution.Cell(i + 1, app::DistributionCol::kSubgroup);
+    std::string_view placed = session.DistributedSubgroup(i);
     if (folders) {
       std::string folder;
       if (i < session.reports.size() && session.reports[i]) folder = session.reports[i]->subfolder;

@@ -172,6 +172,7 @@ void CheckBandChanges(app::Session& session) {
     core::Table& t = report.table;
     if (t.DataRowCount() == 0) continue;
     const std::string& call = session.participants[i];
+    session.progress().ProcessPending();
     session.journal.Line("Проверка переходов с диапазона на диапазон для " + call);
     int changes = 0, removed = 0;
     // A first row without a band leaves the count to start at the first change.

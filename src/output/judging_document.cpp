@@ -94,7 +94,7 @@ void Report(JsonWriter& w, const app::Session& session,
   w.Key("call");
   w.String(i < session.participants.size() ? session.participants[i] : report.call);
   w.Key("subgroup");
-  w.String(session.distribution.Cell(i + 1, app::DistributionCol::kSubgroup));
+  w.String(session.DistributedSubgroup(i));
   w.Key("swl");
   w.Bool(filters.IsListener(i));
   w.Key("qsos");

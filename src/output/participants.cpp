@@ -16,7 +16,7 @@ namespace {
 using contest::SubgroupCol;
 
 std::string DistributionSubgroup(const app::Session& session, std::size_t index) {
-  return session.distribution.CellText(index + 1, app::DistributionCol::kSubgroup);
+  return std::string(session.DistributedSubgroup(index));
 }
 
 // Names the distribution holds for a participant: his chosen entries of the hidden editor

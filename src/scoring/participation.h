@@ -40,7 +40,7 @@ void ApplyNoLogRule(app::Session& session, std::size_t subgroup_tables);
 
 // Rule 4.6.8.3 over every report that is not a listeners' report, when the judging setting
 // is on and the exchange holds a serial number (KontrNumb, or the mixed additional
-// exchange). Plugs into intake::IntakeHooks::serial_number_rule.
+// exchange). Every reading ends with it (workflow::ReadReports).
 void ApplySerialNumberRule(app::Session& session);
 
 // The findings of rule 4.6.8.3 in one report table.

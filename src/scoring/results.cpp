@@ -10,7 +10,6 @@
 #include "core/numbers.h"
 #include "judging/marks.h"
 #include "judging/qso_filter.h"
-#include "judging/run.h"
 #include "scoring/extra_tables.h"
 #include "scoring/multipliers.h"
 #include "scoring/participation.h"
@@ -55,7 +54,6 @@ class ResultBuilder {
   void Order();
   void ReportUnassigned();
   std::vector<std::string> MaxQrbLines() const;
-  void FinishTiming();
 
   ScoringContext& ctx_;
   app::Session& session_;
@@ -64,7 +62,6 @@ class ResultBuilder {
   std::size_t subgroup_tables_ = 0;
   std::optional<judging::ParticipantFilters> filters_;
   std::vector<std::optional<SubgroupFilter>> subgroup_filters_;
-  core::Stopwatch build_time_;
 };
 
 ResultBuild ResultBuilder::Run() {
@@ -98,8 +95,6 @@ ResultBuild ResultBuilder::Run() {
   ResultBuild build;
   build.max_qrb_lines = MaxQrbLines();
   ctx_.qrb_records().Clear();
-  FinishTiming();
-  session_.journal.Separator();
   return build;
 }
 
@@ -350,15 +345,6 @@ std::vector<std::string> ResultBuilder::MaxQrbLines() const {
     lines.push_back("-------------------------------------------------");
   }
   return lines;
-}
-
-void ResultBuilder::FinishTiming() {
-  if (session_.timing()) {
-    judging::FinishJudgingTiming(session_);
-  } else {
-    // Built outside a judging run: the build's own time stands in for the run's.
-    session_.journal.Duration("Проведение судейства", build_time_.Elapsed());
-  }
 }
 
 }  // namespace

@@ -22,6 +22,9 @@ struct ResultBuild {
   std::vector<std::string> max_qrb_lines;
 };
 
+// The journal block of the build is left open: the run that started it closes it with the
+// duration of the whole judging and the separator (workflow/run.cpp).
+//
 // The whole stage over a session with a chosen contest. A cell that must be a number and
 // is not, or a file of an extra table that cannot be read, stops the build by an exception
 // (NotANumberError, core::FileError); the tables built so far stay in the session.

@@ -14,10 +14,8 @@
 #include "app/settings.h"
 #include "core/files.h"
 #include "core/text.h"
-#include "judging/error_stats.h"
 #include "judging/marks.h"
-#include "judging/run.h"
-#include "workflow/workflow.h"
+#include "workflow/run.h"
 
 namespace quillmar::app {
 
@@ -232,18 +230,6 @@ void RestoreBaseline(app::Session& session) {
   session.extra_info = b.extra_info;
 }
 
-// A re-scoring stage that fails is told as the run tells it, and the next stage follows.
-template <typename Stage>
-void Guarded(app::Session& session, const char* name, Stage&& stage) {
-  try {
-    stage();
-  } catch (const std::exception& e) {
-    session.Warn(std::string("ERROR: ") + name + " [" + e.what() + "]");
-    session.journal.Line(std::string("!!! ") + name + ": " + e.what() + " !!!");
-    session.warnings_to_show = true;
-  }
-}
-
 }  // namespace
 
 MarkSwitches EditorSwitches(std::string_view mark, MarkSwitches current) {
@@ -344,13 +330,7 @@ bool Rescore(app::Session& session) {
   session.journal.Line("Пересчет результатов по текущим меткам (ручных меток: " +
                        std::to_string(session.manual_marks.size()) + ")");
   session.StartTiming();
-  // The order of the run from its marking stage on; the cross-check and the repeat checks
-  // are not repeated, as they would overwrite the judge's decisions.
-  Guarded(session, "Формирование UBN таблиц", [&] { judging::MarkUnconfirmed(session); });
-  Guarded(session, "Статистика ошибок", [&] { judging::BuildErrorStatistics(session); });
-  judging::StageHooks hooks = JudgingHooks();
-  Guarded(session, "Подсчет очков/множителей", [&] { hooks.build_results(session); });
-  if (session.timing()) session.StopTiming();
+  RescoreStages(session);
   return true;
 }
 

@@ -81,8 +81,8 @@ const app::ManualMark& ApplyManualMark(app::Session& session, std::size_t report
                                        std::string_view mark,
                                        const ManualMarkOptions& options = {});
 
-// Takes the baseline re-scoring restores (the judging run's result stage does it through
-// JudgingHooks before every build).
+// Takes the baseline re-scoring restores (the judging run's result stage, BuildResults in
+// workflow/run.h, does it before every build).
 void TakeScoringBaseline(app::Session& session);
 
 // Rebuilds the marking of unconfirmed QSOs, the error statistics and the result tables

@@ -1,45 +1,62 @@
 #include "workflow/workflow.h"
 
 #include "convert/edi_converter.h"
+#include "intake/contest_repair.h"
 #include "intake/read_reports.h"
-#include "scoring/results_hooks.h"
-#include "workflow/manual_marks.h"
+#include "intake/scan.h"
+#include "scoring/participation.h"
 
 namespace quillmar::workflow {
 
-intake::IntakeHooks ReadingHooks() {
-  intake::IntakeHooks hooks;
-  hooks.convert_edi = convert::AutoConvertFolder;
-  scoring::AddScoringHooks(hooks);
-  return hooks;
-}
-
-judging::StageHooks JudgingHooks() {
-  judging::StageHooks hooks = scoring::ScoringStageHooks();
-  // Every build starts from a baseline re-scoring can return to (manual marks).
-  hooks.build_results = [build = std::move(hooks.build_results)](app::Session& session) {
-    TakeScoringBaseline(session);
-    build(session);
-  };
-  return hooks;
-}
-
-intake::OpenStatus OpenAndRead(app::Session& session, const std::filesystem::path& folder) {
-  intake::IntakeHooks hooks = ReadingHooks();
-  intake::OpenStatus status = intake::OpenFolder(session, folder, hooks);
-  if (status == intake::OpenStatus::kReadyToRead) {
-    intake::ReadReports(session, hooks);
-    status = intake::OpenStatus::kRead;
+intake::ScanStatus Scan(app::Session& session) {
+  if (auto ended = intake::StartScan(session)) return *ended;
+  if (session.settings.convert_edi) {
+    for (const std::filesystem::path& dir : intake::EdiFolders(session)) {
+      convert::AutoConvertFolder(session, dir);
+    }
   }
+  return intake::ListReports(session);
+}
+
+namespace {
+
+intake::OpenStatus ScanAndRead(app::Session& session) {
+  const intake::OpenStatus status = intake::StatusOfScan(session, Scan(session));
+  if (status == intake::OpenStatus::kRead) ReadReports(session);
   return status;
 }
 
-bool JudgeAll(app::Session& session) {
-  // The manual-judging preference is the window's: a batch judgement is always the whole
-  // run, once the reports are read and distributed (either command enabled).
-  app::RunCommands& c = session.commands;
-  if (c.stage_menu && c.stages[0]) c.run = true;
-  return judging::RunJudging(session, JudgingHooks());
+}  // namespace
+
+intake::OpenStatus OpenFolder(app::Session& session, const std::filesystem::path& folder) {
+  intake::StartOpening(session, folder);
+  return ScanAndRead(session);
+}
+
+intake::OpenStatus Reload(app::Session& session) {
+  session.Reset();
+  return ScanAndRead(session);
+}
+
+void ReadReports(app::Session& session) {
+  intake::ReadReports(session);
+  // The serial-number rule acts only when its judging setting is on.
+  scoring::ApplySerialNumberRule(session);
+}
+
+bool RepairContestLines(app::Session& session) {
+  if (!intake::RepairContestLines(session)) return false;
+  if (session.HasContest()) Reload(session);
+  return true;
+}
+
+intake::OpenStatus OpenAndRead(app::Session& session, const std::filesystem::path& folder) {
+  intake::OpenStatus status = OpenFolder(session, folder);
+  if (status == intake::OpenStatus::kReadyToRead) {
+    ReadReports(session);
+    status = intake::OpenStatus::kRead;
+  }
+  return status;
 }
 
 }  // namespace quillmar::workflow

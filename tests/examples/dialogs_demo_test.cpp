@@ -77,7 +77,7 @@ TEST(DialogsDemoTest, SavedDatesChangeWhichQsosTheNextRunMarksOutsideTheContest)
   const fs::path reports = home / "reports" / "hf";
 
   ASSERT_EQ(workflow::OpenAndRead(session, reports), intake::OpenStatus::kRead);
-  ASSERT_TRUE(workflow::JudgeAll(session));
+  ASSERT_EQ(workflow::JudgeAll(session), workflow::RunOutcome::kDone);
   int before_twelve = 0;
   const auto before = OutsideQsos(session, &before_twelve);
   EXPECT_EQ(before_twelve, 0);
@@ -91,7 +91,7 @@ TEST(DialogsDemoTest, SavedDatesChangeWhichQsosTheNextRunMarksOutsideTheContest)
   contest::ApplySavedDates(home.path(), *session.contest);
 
   ASSERT_EQ(workflow::OpenAndRead(session, reports), intake::OpenStatus::kRead);
-  ASSERT_TRUE(workflow::JudgeAll(session));
+  ASSERT_EQ(workflow::JudgeAll(session), workflow::RunOutcome::kDone);
   int after_twelve = 0;
   const auto after = OutsideQsos(session, &after_twelve);
   EXPECT_GT(after_twelve, 0);

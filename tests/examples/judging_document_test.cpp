@@ -162,7 +162,7 @@ class JudgingDocumentTest : public ::testing::Test {
                                               core::IniFile(home_ / "SOption.ini"), prompter_,
                                               options);
     EXPECT_EQ(workflow::OpenAndRead(*session, reports), intake::OpenStatus::kRead);
-    EXPECT_TRUE(workflow::JudgeAll(*session));
+    EXPECT_EQ(workflow::JudgeAll(*session), workflow::RunOutcome::kDone);
     return session;
   }
 

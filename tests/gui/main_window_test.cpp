@@ -365,6 +365,24 @@ class MainWindowTest : public QObject {
     }
   }
 
+  // "Стоп" is there only while a job works, and asks it to stop at its next check.
+  void stopButtonAsksTheJobToStop() {
+    auto window = Window(hf_home_);
+    QVERIFY(!window->stop_button()->isEnabled());
+    std::atomic<bool> stopped{false};
+    QVERIFY(window->runner().Start("test", [&](app::Session& s) {
+      for (int i = 0; i < 1000 && !s.progress().Cancelled(); ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+      }
+      stopped = s.progress().Cancelled();
+    }));
+    QTRY_VERIFY(window->stop_button()->isEnabled());
+    QTest::mouseClick(window->stop_button(), Qt::LeftButton);
+    QVERIFY(WaitStage(*window, 20000));
+    QVERIFY(stopped);
+    QVERIFY(!window->stop_button()->isEnabled());
+  }
+
   // Closing while a stage works asks it to stop and waits for it; the window goes, with
   // its journal saved, once the stage has ended.
   void closeMidStageWaits() {

@@ -50,7 +50,7 @@ TEST(RepairContestBytesTest, NameInTheFilesOwnEncoding) {
 
 class RepairTest : public test::IntakeTest {};
 
-TEST_F(RepairTest, AsksThenRepairsTheNotLoadedAndReloads) {
+TEST_F(RepairTest, AsksThenRepairsTheNotLoaded) {
   UseContest({});
   const std::string qso = "QSO: 3500 CW 2024-03-21 1901 R1A 599 001 AD UA9XX 599 002 AL";
   PutReport("A.cbr", test::Cabrillo("TEST-CUP", "R1A", {qso}));
@@ -67,6 +67,7 @@ TEST_F(RepairTest, AsksThenRepairsTheNotLoadedAndReloads) {
 
   prompter_.SetAnswer(true);
   EXPECT_TRUE(RepairContestLines(session()));
+  ASSERT_EQ(Reload(session()), OpenStatus::kRead);
   EXPECT_TRUE(session().not_loaded.empty());
   EXPECT_THAT(session().participants, ElementsAre("R1A", "R1B", "R1C"));
   EXPECT_EQ(test::GetBytes(reports_ / "C.cbr"),

@@ -172,11 +172,7 @@ TEST_F(ReadReportsTest, ManualJudgingOffersTheFirstStageOnly) {
   session().settings.manual_judging = true;
   PutReport("A.cbr", test::Cabrillo("TEST-CUP", "R1A", {Qso("R1A")}));
   PutReport("B.cbr", test::Cabrillo("TEST-CUP", "R1B", {Qso("R1B")}));
-  int serial_rule_calls = 0;
-  IntakeHooks hooks;
-  hooks.serial_number_rule = [&](app::Session&) { ++serial_rule_calls; };
-  ASSERT_EQ(OpenFolder(session(), reports_.path(), hooks), OpenStatus::kRead);
-  EXPECT_EQ(serial_rule_calls, 1);
+  ASSERT_EQ(OpenFolder(session(), reports_.path()), OpenStatus::kRead);
   EXPECT_FALSE(session().commands.run);
   EXPECT_TRUE(session().commands.stage_menu);
   EXPECT_THAT(session().commands.stages, ElementsAre(true, false, false));

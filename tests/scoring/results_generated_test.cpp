@@ -10,10 +10,24 @@
 #include "judging/run.h"
 #include "refdata/locator.h"
 #include "results_fixture.h"
-#include "scoring/results_hooks.h"
+#include "judging/error_stats.h"
+#include "scoring/results.h"
+#include "scoring/swl.h"
 
 namespace quillmar::scoring::rtest {
 namespace {
+
+// The judging stages in the run's order (workflow/run.cpp), as far as these contests use
+// them: no band changes are counted.
+void Judge(app::Session& s) {
+  judging::FindRepeats(s, judging::RepeatTiming::kBeforeJudging);
+  FindSwlRepeats(s, judging::RepeatTiming::kBeforeJudging);
+  judging::CrossCheckReports(s);
+  CheckSwlReports(s);
+  judging::MarkUnconfirmed(s);
+  judging::BuildErrorStatistics(s);
+  BuildResultTables(s);
+}
 
 enum class Scoring { kFixed, kDistance, kExchangeMults, kCallMults, kBothMults };
 
@@ -98,8 +112,7 @@ TEST(GeneratedContestTest, TotalsAgreeWithTheGenerator) {
     auto stations = Generate(40, 6, distance);
     for (const auto& s : stations) w.AddReport(s.call, s.log);
     w.Distribute();
-    w.session.commands.run = true;
-    ASSERT_TRUE(judging::RunJudging(w.session, ScoringStageHooks()));
+    Judge(w.session);
 
     std::map<std::string, std::vector<std::string>> rows;  // call -> the row's cells
     for (const auto& table : w.session.results) {

@@ -183,7 +183,7 @@ class DemoMarksTest : public ::testing::Test {
     // Filter marks kept after the build, so that re-scoring must take them back itself.
     if (keep_filter_marks) session->settings.filter_messages = true;
     EXPECT_EQ(OpenAndRead(*session, Reports()), intake::OpenStatus::kRead);
-    EXPECT_TRUE(JudgeAll(*session));
+    EXPECT_EQ(JudgeAll(*session), RunOutcome::kDone);
     return session;
   }
 
@@ -535,7 +535,7 @@ TEST_F(DemoMarksTest, FolderTreeRescoringMovesDisqualifiedReportsOnce) {
   ASSERT_EQ(OpenAndRead(s, reports), intake::OpenStatus::kRead);
   std::vector<std::string> folders;
   for (const auto& report : s.reports) folders.push_back(report->subfolder);
-  ASSERT_TRUE(JudgeAll(s));
+  ASSERT_EQ(JudgeAll(s), RunOutcome::kDone);
 
   // The demo's first participant the rule takes out, and where his report came from.
   std::size_t out = s.participants.size();

@@ -277,6 +277,13 @@ QWidget* MainWindow::BuildTopBar() {
   gauge_->setTextVisible(false);
   gauge_->setRange(0, 1);
   gauge_->setValue(0);
+  stop_ = new QPushButton("Стоп", bar);
+  stop_->setToolTip("Остановить выполнение");
+  stop_->setEnabled(false);
+  connect(stop_, &QPushButton::clicked, this, [this] {
+    runner_->RequestCancel();
+    stop_->setEnabled(false);
+  });
   elapsed_ = new QLabel(bar);
   elapsed_->setVisible(false);
   for (QWidget* w :
@@ -285,6 +292,7 @@ QWidget* MainWindow::BuildTopBar() {
     row->addWidget(w);
   }
   row->addWidget(gauge_, 1);
+  row->addWidget(stop_);
   row->addWidget(elapsed_);
   return bar;
 }

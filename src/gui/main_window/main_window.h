@@ -22,6 +22,7 @@
 #include "contest/contest_list.h"
 #include "gui/main_window/command_states.h"
 #include "gui/run/stage_runner.h"
+#include "workflow/run.h"
 
 namespace quillmar::gui {
 
@@ -87,6 +88,8 @@ class MainWindow : public QMainWindow {
   QToolButton* folder_button() const { return folder_button_; }
   QLabel* elapsed_label() const { return elapsed_; }
   QProgressBar* gauge() const { return gauge_; }
+  // "Стоп": enabled while a job works; asks it to stop at its next check.
+  QPushButton* stop_button() const { return stop_; }
   JournalView* journal() const { return journal_; }
   LoadPage* load_page() const { return load_page_; }
   ReportsPage* reports_page() const { return reports_page_; }
@@ -114,6 +117,9 @@ class MainWindow : public QMainWindow {
   // Starts a stage; `after` runs on the window thread once it has ended and the models are
   // attached again.
   bool Start(const QString& name, Job job, JobKind kind = {}, std::function<void()> after = {});
+  // After the run or a manual stage: the result window, or after a stop the journal view
+  // as the session now holds it.
+  void AfterRun(workflow::RunOutcome outcome, bool results);
   void OnStarted(const QString& name, JobKind kind);
   void OnFinished(const QString& name, const QString& error);
   void AttachAll();
@@ -166,6 +172,7 @@ class MainWindow : public QMainWindow {
   QPushButton* correspondent_button_ = nullptr;
   QLabel* filter_icon_ = nullptr;
   QProgressBar* gauge_ = nullptr;
+  QPushButton* stop_ = nullptr;
   QLabel* elapsed_ = nullptr;
   QTabWidget* pages_ = nullptr;
   LoadPage* load_page_ = nullptr;

@@ -20,8 +20,6 @@
 #include "intake/contest_repair.h"
 #include "intake/folder_tree_ops.h"
 #include "intake/open_folder.h"
-#include "intake/read_reports.h"
-#include "judging/run.h"
 #include "scoring/claimed.h"
 #include "workflow/workflow.h"
 
@@ -56,6 +54,7 @@ void MainWindow::OnStarted(const QString& /*name*/, JobKind kind) {
   DetachAll();
   UpdateCommands();
   gauge_->setValue(0);
+  stop_->setEnabled(true);
   if (kind.timed) {
     base_seconds_ = session_->accumulated_seconds;
     run_clock_.start();
@@ -66,6 +65,7 @@ void MainWindow::OnStarted(const QString& /*name*/, JobKind kind) {
 
 void MainWindow::OnFinished(const QString& name, const QString& error) {
   elapsed_timer_.stop();
+  stop_->setEnabled(false);
   // A full (or red) gauge after the stage would read as work still going on.
   gauge_->setValue(0);
   gauge_->setStyleSheet({});
@@ -190,7 +190,7 @@ bool MainWindow::ChooseContest(std::size_t entry, const std::filesystem::path& r
         s.contest = std::move(setup);
         if (!reports.empty()) {
           intake::RememberFolder(home, reports);
-          intake::OpenFolder(s, reports, workflow::ReadingHooks());
+          workflow::OpenFolder(s, reports);
         }
       },
       kind);
@@ -206,7 +206,7 @@ bool MainWindow::OpenFolder(const std::filesystem::path& folder, bool remember) 
       "Открытие папки",
       [home, folder, remember](app::Session& s) {
         if (remember) intake::RememberFolder(home, folder);
-        intake::OpenFolder(s, folder, workflow::ReadingHooks());
+        workflow::OpenFolder(s, folder);
       },
       kind);
 }
@@ -227,17 +227,17 @@ void MainWindow::FillRecentMenu() {
 bool MainWindow::CheckReports() {
   if (!CommandStatesOf(*session_, Busy()).check_reports) return false;
   return Start("ПРОВЕРКА ОТЧЁТОВ",
-               [](app::Session& s) { intake::ReadReports(s, workflow::ReadingHooks()); });
+               [](app::Session& s) { workflow::ReadReports(s); });
 }
 
 bool MainWindow::RunJudging() {
   if (!CommandStatesOf(*session_, Busy()).run) return false;
   JobKind kind;
   kind.timed = true;
+  auto outcome = std::make_shared<workflow::RunOutcome>(workflow::RunOutcome::kRefused);
   return Start(
-      "НАЧАТЬ  СУДЕЙСТВО",
-      [](app::Session& s) { judging::RunJudging(s, workflow::JudgingHooks()); }, kind,
-      [this] { ShowResults(); });
+      "НАЧАТЬ  СУДЕЙСТВО", [outcome](app::Session& s) { *outcome = workflow::RunJudging(s); },
+      kind, [this, outcome] { AfterRun(*outcome, true); });
 }
 
 bool MainWindow::RunStage(int stage) {
@@ -245,14 +245,24 @@ bool MainWindow::RunStage(int stage) {
   if (!CommandStatesOf(*session_, Busy()).stages[static_cast<std::size_t>(stage - 1)]) return false;
   JobKind kind;
   kind.timed = true;
+  auto outcome = std::make_shared<workflow::RunOutcome>(workflow::RunOutcome::kRefused);
   Job job;
-  if (stage == 1) job = [](app::Session& s) { judging::RunStage1(s, workflow::JudgingHooks()); };
-  if (stage == 2) job = [](app::Session& s) { judging::RunStage2(s); };
-  if (stage == 3) job = [](app::Session& s) { judging::RunStage3(s, workflow::JudgingHooks()); };
-  std::function<void()> after;
-  if (stage == 3) after = [this] { ShowResults(); };
+  if (stage == 1) job = [outcome](app::Session& s) { *outcome = workflow::RunStage1(s); };
+  if (stage == 2) job = [outcome](app::Session& s) { *outcome = workflow::RunStage2(s); };
+  if (stage == 3) job = [outcome](app::Session& s) { *outcome = workflow::RunStage3(s); };
   return Start(stage_actions_[static_cast<std::size_t>(stage - 1)]->text(), std::move(job), kind,
-               std::move(after));
+               [this, outcome, stage] { AfterRun(*outcome, stage == 3); });
+}
+
+void MainWindow::AfterRun(workflow::RunOutcome outcome, bool results) {
+  if (outcome == workflow::RunOutcome::kCancelled) {
+    // The stopped run took its journal lines back: the view shows the session's journal.
+    journal_->clear();
+    for (const std::string& line : session_->journal.Lines()) journal_->AppendLine(Q(line));
+    journal_->AppendLine("Судейство остановлено.");
+    return;
+  }
+  if (results && outcome == workflow::RunOutcome::kDone) ShowResults();
 }
 
 bool MainWindow::Reload() {
@@ -260,7 +270,7 @@ bool MainWindow::Reload() {
   JobKind kind;
   kind.resets = true;
   return Start(
-      "Перезагрузить отчёты", [](app::Session& s) { intake::Reload(s, workflow::ReadingHooks()); },
+      "Перезагрузить отчёты", [](app::Session& s) { workflow::Reload(s); },
       kind);
 }
 
@@ -270,7 +280,7 @@ bool MainWindow::RepairContest() {
   kind.resets = true;
   return Start(
       "Исправить строку \"CONTEST\"",
-      [](app::Session& s) { intake::RepairContestLines(s, workflow::ReadingHooks()); }, kind);
+      [](app::Session& s) { workflow::RepairContestLines(s); }, kind);
 }
 
 bool MainWindow::ShowClaimedResults() {

@@ -4,6 +4,15 @@
 
 namespace quillmar::gui {
 
+void WindowProgress::SetStage(std::string_view name) {
+  Forget();
+  emit StageStarted(QString::fromUtf8(name.data(), static_cast<qsizetype>(name.size())));
+}
+
+void WindowProgress::FinishStage(std::string_view name) {
+  emit StageFinished(QString::fromUtf8(name.data(), static_cast<qsizetype>(name.size())));
+}
+
 void WindowProgress::SetMaximum(std::size_t maximum) {
   maximum_ = maximum;
   step_ = std::max<std::size_t>(1, maximum / 200);

@@ -19,14 +19,18 @@ using Job = std::function<void(app::Session&)>;
 
 // The gauge of the session, called on the worker thread. Positions are passed on only when
 // the gauge would move visibly, so a stage that steps over millions of rows does not flood
-// the window with signals.
+// the window with signals. A stage's start and end reach the window as StageStarted and
+// StageFinished; Cancelled() is what "Стоп" (RequestCancel) set.
 class WindowProgress : public QObject, public core::Progress {
   Q_OBJECT
  public:
+  void SetStage(std::string_view name) override;
+  void FinishStage(std::string_view name) override;
   void SetMaximum(std::size_t maximum) override;
   void SetPosition(std::size_t position) override;
   void SetColour(core::GaugeColour colour) override;
   bool Cancelled() const override { return cancelled_; }
+  bool Stoppable() const override { return true; }
   void SetCancelled(bool on) { cancelled_ = on; }
   // A new stage starts from a gauge the window has emptied.
   void Forget() {
@@ -35,6 +39,8 @@ class WindowProgress : public QObject, public core::Progress {
   }
 
  signals:
+  void StageStarted(const QString& name);
+  void StageFinished(const QString& name);
   void MaximumChanged(qint64 maximum);
   void PositionChanged(qint64 position);
   void ColourChanged(int alternate);
@@ -68,7 +74,8 @@ class StageRunner : public QObject {
   const QString& current() const { return current_; }
   // Starts the job on the worker thread; false (and nothing started) while one runs.
   bool Start(const QString& name, Job job, JobKind kind = {});
-  // Asks the running job to stop at its next check (between reports, between stages).
+  // Asks the running job to stop at its next check (between reports, between stages); a
+  // judging run then puts the session back as it was before it (workflow/run.h).
   void RequestCancel() { progress_.SetCancelled(true); }
   bool CancelRequested() const { return progress_.Cancelled(); }
 
