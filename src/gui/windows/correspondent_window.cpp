@@ -353,8 +353,11 @@ void CorrespondentWindow::OnStageEnded(const QString& /*name*/, const QString& e
   const bool run = ended_stage_ && error.isEmpty();
   ended_stage_ = false;
   reading_ = false;
-  if (run) judged_ = true;
   if (!run) return;
+  // A run the judge stopped left the session as it was before it.
+  const app::Session& session = main_.session();
+  judged_ = session.scoring_baseline || session.commands.stages[1] || session.commands.stages[2];
+  if (!judged_) return;
   // Every listener of this stage's end sees the session before the next stage starts.
   QTimer::singleShot(0, this, [this] { FollowUp(true); });
 }
