@@ -12,6 +12,7 @@ constexpr const char* kOb = "Nastr_Ob";
 constexpr const char* kMail = "Nastr_Mail";
 constexpr const char* kBook = "Online_CallBook";
 constexpr const char* kDiplom = "Nastr_CDiplom";
+constexpr const char* kCorrespondent = "DopOtchet";
 constexpr const char* kUser = "Polzowatel";
 
 // The longest call sign pol.ini keeps.
@@ -74,6 +75,8 @@ const core::IniKeyTable<ProgramSettings>& ProgramSettingsKeys() {
 
       core::EnumKey<S>(kDiplom, "Format", &S::diploma_format, DiplomaFormat::kJpeg),
       core::IntKey<S>(kDiplom, "Compress", &S::diploma_jpeg_quality, 1, 100),
+
+      core::BoolKey<S>(kCorrespondent, "DopOtchet_ChOnTop", &S::correspondent_on_top),
   };
   return table;
 }
@@ -93,9 +96,22 @@ void ProgramSettings::SaveTo(core::IniFile& ini) const {
 }
 
 void ProgramSettings::SaveInstant(core::IniFile& ini, Instant which) const {
-  std::string_view key = which == Instant::kLastContest ? "LastContest" : "Obnowlenie_prog";
+  std::string_view section = kOb;
+  std::string_view key;
+  switch (which) {
+    case Instant::kLastContest:
+      key = "LastContest";
+      break;
+    case Instant::kCheckForUpdates:
+      key = "Obnowlenie_prog";
+      break;
+    case Instant::kCorrespondentOnTop:
+      section = kCorrespondent;
+      key = "DopOtchet_ChOnTop";
+      break;
+  }
   for (const auto& k : ProgramSettingsKeys()) {
-    if (k.section == kOb && k.key == key) k.write(ini, k, *this);
+    if (k.section == section && k.key == key) k.write(ini, k, *this);
   }
 }
 

@@ -78,6 +78,9 @@ struct ProgramSettings {
   DiplomaFormat diploma_format = DiplomaFormat::kJpeg;
   int diploma_jpeg_quality = 100;  // 1..100
 
+  // Correspondent window
+  bool correspondent_on_top = true;  // it stays above the other windows
+
   // Reads every key; a missing file or key gives the default, a value out of its range is
   // brought into it.
   static ProgramSettings LoadFrom(const core::IniFile& ini);
@@ -90,7 +93,7 @@ struct ProgramSettings {
 
   // The settings written the moment they change, each alone: the file's other keys keep
   // what the judge last saved in the settings window.
-  enum class Instant { kLastContest, kCheckForUpdates };
+  enum class Instant { kLastContest, kCheckForUpdates, kCorrespondentOnTop };
   void SaveInstant(core::IniFile& ini, Instant which) const;
 
   // Choosing "errors only" in the UBN list unticks the QRB box at once.

@@ -1,22 +1,15 @@
 #include "cli/advice_document.h"
 
-#include <cstdlib>
-
 #include "cli/commands.h"
 #include "core/codepage.h"
 #include "core/files.h"
 #include "output/review_page.h"
+#include "workflow/qso_review.h"
 
 namespace quillmar::cli {
 
 scoring::Advice BuildJudgeAdvice(const app::Session& session, const std::filesystem::path& out) {
-  scoring::AdviceOptions options;
-  std::filesystem::path scp = scoring::kDebianMasterScp;
-  if (const char* dir = std::getenv("QLM_HAMRADIO_FILES"); dir && *dir) {
-    scp = std::filesystem::path(dir) / "MASTER.SCP";
-  }
-  options.known_calls = scoring::ReadMasterScp(scp);
-  scoring::Advice advice = scoring::BuildAdvice(session, options);
+  scoring::Advice advice = scoring::BuildAdvice(session, workflow::ReviewAdviceOptions());
   if (!out.empty()) {
     std::string name = session.contest
                            ? session.contest->config.Text(contest::ConfKey::kContest_name)

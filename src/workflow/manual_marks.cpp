@@ -28,6 +28,9 @@ struct ScoringBaseline {
   struct Marks {
     std::vector<QsoVerdict> table;  // by row (row 0 unused)
     std::vector<std::pair<std::size_t, QsoVerdict>> mirror;
+    // The mirror's points: a build writes them only for the QSOs that count, so a QSO that
+    // stopped counting would keep its old points. Before the first build there are none.
+    std::vector<std::pair<std::size_t, std::string>> mirror_points;
   };
   std::vector<Marks> marks;  // per report
   std::vector<std::string> report_subfolders;
@@ -157,6 +160,8 @@ app::ScoringBaseline::Marks PackMarks(const app::Report& report) {
     m.table[r] = report.VerdictAt(r);
     const app::QsoVerdict mirror = report.MirrorVerdictAt(r);
     if (mirror != m.table[r]) m.mirror.emplace_back(r, mirror);
+    std::string_view points = report.mirror.Cell(r, ReportCol::kPoints);
+    if (!points.empty()) m.mirror_points.emplace_back(r, std::string(points));
   }
   return m;
 }
@@ -203,6 +208,14 @@ void RestoreBaseline(app::Session& session) {
     }
     for (const auto& [row, verdict] : m.mirror) {
       if (row < rows) judging::SetMirrorVerdict(report, row, verdict, language);
+    }
+    for (std::size_t r = 1; r < rows; ++r) {
+      if (!report.mirror.Cell(r, ReportCol::kPoints).empty()) {
+        report.mirror.SetCell(r, ReportCol::kPoints, "");
+      }
+    }
+    for (const auto& [row, points] : m.mirror_points) {
+      if (row < rows) report.mirror.SetCell(row, ReportCol::kPoints, points);
     }
     if (i < b.report_subfolders.size()) report.subfolder = b.report_subfolders[i];
   }

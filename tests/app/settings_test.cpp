@@ -154,6 +154,7 @@ std::vector<KeyCase> EveryKey() {
        [](S s) { return s.callbook_address == "http://127.0.0.1/x"; }},
       {"Nastr_CDiplom", "Format", "0", [](S s) { return s.diploma_format == DiplomaFormat::kBmp; }},
       {"Nastr_CDiplom", "Compress", "80", [](S s) { return s.diploma_jpeg_quality == 80; }},
+      {"DopOtchet", "DopOtchet_ChOnTop", "0", [](S s) { return !s.correspondent_on_top; }},
   };
 }
 
@@ -206,6 +207,13 @@ TEST(Settings, AnInstantSettingIsWrittenAlone) {
   EXPECT_EQ(ini.ToText(), "[Nastr_Ob]\r\nLastContest=RDXC\r\n");
   s.SaveInstant(ini, ProgramSettings::Instant::kCheckForUpdates);
   EXPECT_EQ(ini.ToText(), "[Nastr_Ob]\r\nLastContest=RDXC\r\nObnowlenie_prog=0\r\n");
+  // The correspondent window's "Поверх всех окон", on by default.
+  EXPECT_TRUE(s.correspondent_on_top);
+  s.correspondent_on_top = false;
+  s.SaveInstant(ini, ProgramSettings::Instant::kCorrespondentOnTop);
+  EXPECT_EQ(ini.ToText(),
+            "[Nastr_Ob]\r\nLastContest=RDXC\r\nObnowlenie_prog=0\r\n\r\n"
+            "[DopOtchet]\r\nDopOtchet_ChOnTop=0\r\n");
 }
 
 TEST(Settings, ErrorsOnlyUnticksQrbAndOutOfRangeValuesAreClamped) {

@@ -133,6 +133,7 @@ std::string ScoredState(const app::Session& s) {
       out += std::string(r.table.Cell(row, ReportCol::kMark)) + "/" +
              std::string(r.mirror.Cell(row, ReportCol::kMark)) + "/" +
              std::string(r.table.Cell(row, ReportCol::kPoints)) + "/" +
+             std::string(r.mirror.Cell(row, ReportCol::kPoints)) + "/" +
              std::string(r.table.Cell(row, ReportCol::kMult)) + ";";
     }
     out += "\n";
@@ -253,6 +254,14 @@ TEST_F(DemoMarksTest, DecisionChangesOnlyTheEditedRowAndTheResult) {
   const std::string confirmed = Cell(*s, a_call, "Подтв. QSO");
   const std::string b_points = Cell(*s, b_call, "Подтв. очки");
   const std::string before = ScoredState(*s);
+  // After a run the mirror shows the points of the QSOs that count, and none for the rest.
+  const core::Table& a_table = s->reports[pair->a]->table;
+  for (std::size_t row = 1; row < a_table.RowCount(); ++row) {
+    if (judging::MarkOf(a_table, row).empty()) {
+      EXPECT_EQ(s->reports[pair->a]->mirror.Cell(row, ReportCol::kPoints), "") << row;
+    }
+  }
+  EXPECT_NE(s->reports[pair->a]->mirror.Cell(pair->a_row, ReportCol::kPoints), "");
 
   // The window's path: the editor opens on "++", switch 1 is unticked, saved.
   MarkSwitches sw = EditorSwitches(s->reports[pair->a]->VerdictAt(pair->a_row), {});
@@ -284,6 +293,9 @@ TEST_F(DemoMarksTest, DecisionChangesOnlyTheEditedRowAndTheResult) {
 
   ASSERT_TRUE(Rescore(*s));
   EXPECT_EQ(Cell(*s, a_call, "Подтв. QSO"), std::to_string(std::stoi(confirmed) - 1));
+  // The correspondent window's copy of the points shows none for a QSO that no longer
+  // counts, as after a run.
+  EXPECT_EQ(s->reports[pair->a]->mirror.Cell(pair->a_row, ReportCol::kPoints), "");
   EXPECT_EQ(Cell(*s, b_call, "Подтв. очки"), b_points);
   EXPECT_EQ(s->reports[pair->b]->table.Cell(pair->b_row, ReportCol::kMark), "++");
   const std::string once = ScoredState(*s);

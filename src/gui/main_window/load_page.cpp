@@ -206,6 +206,13 @@ void LoadPage::TreeMenu(const QPoint& pos) {
                                  [send] { send(TreeCommand::kOpen); });
   menu.setDefaultAction(open);
   if (report) {
+    for (auto [caption, target] : {std::pair{"Найти отчёт", FindTarget::kReport},
+                                   std::pair{"Найти UBN", FindTarget::kUbn},
+                                   std::pair{"Найти отчёт + UBN", FindTarget::kBoth}}) {
+      menu.addAction(caption, [this, folder, name, target = target] {
+        emit FindRequested(folder, name, target);
+      });
+    }
     QMenu* move = menu.addMenu("Переместить в");
     for (const app::TreeFolder& target : session_->report_tree) {
       if (Q(target.name) == folder) continue;

@@ -25,6 +25,8 @@ namespace quillmar::gui {
 // The report tree's commands, as its pop-up menus offer them.
 // kFilter: "Настроить фильтр QSO" of a sub-folder (the contest dialogs answer it).
 enum class TreeCommand { kOpen, kAddReports, kRename, kMoveTo, kRemove, kFilter };
+// What "Найти отчёт", "Найти UBN" and "Найти отчёт + UBN" of a report node show.
+enum class FindTarget { kReport, kUbn, kBoth };
 
 class LoadPage : public QWidget {
   Q_OBJECT
@@ -62,6 +64,9 @@ class LoadPage : public QWidget {
                             const QString& report, const QString& target);
   // The subgroup editor of participant `index`'s row chose these entries of its offer.
   void PlacementRequested(int index, const QList<int>& chosen);
+  // A find command of a report node (`folder` its sub-folder node).
+  void FindRequested(const QString& folder, const QString& report,
+                     quillmar::gui::FindTarget target);
 
  private:
   QWidget* BuildFolderGroup();
@@ -98,3 +103,4 @@ class LoadPage : public QWidget {
 }  // namespace quillmar::gui
 
 Q_DECLARE_METATYPE(quillmar::gui::TreeCommand)
+Q_DECLARE_METATYPE(quillmar::gui::FindTarget)

@@ -26,6 +26,7 @@
 #include "gui/keychain/keychain_store.h"
 #include "gui/windows/award_windows.h"
 #include "gui/windows/comms_windows.h"
+#include "gui/windows/correspondent_window.h"
 #include "gui/windows/publish_commands.h"
 #include "gui/windows/result_tables_window.h"
 #include "intake/distribution.h"
@@ -119,6 +120,7 @@ MainWindow::MainWindow(std::filesystem::path home, QWidget* parent)
   PublishCommands::Hook(*this);
   DialogCommands::Hook(*this);
   ContestDialogs::Hook(*this);
+  CorrespondentWindow::Hook(*this);
   if (QScreen* screen = this->screen()) {
     QRect area = screen->availableGeometry();
     resize(std::min(1100, area.width()), std::min(760, area.height()));

@@ -87,6 +87,7 @@ class MainWindow : public QMainWindow {
   QToolButton* stage_button() const { return stages_button_; }
   QAction* stage_action(int stage) const { return stage_actions_.at(stage - 1); }
   QPushButton* reload_button() const { return reload_; }
+  QPushButton* correspondent_button() const { return correspondent_button_; }
   QToolButton* folder_button() const { return folder_button_; }
   QLabel* elapsed_label() const { return elapsed_; }
   QProgressBar* gauge() const { return gauge_; }

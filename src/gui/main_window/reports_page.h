@@ -29,6 +29,7 @@ class ReportsPage : public QWidget {
   TableModel* unconfirmed_model() const { return unconfirmed_; }
   QListView* names_view() const { return names_view_; }
   QTableView* report_view() const { return report_view_; }
+  QTableView* unconfirmed_view() const { return unconfirmed_view_; }
 
  private:
   const app::Session* session_ = nullptr;
