@@ -31,6 +31,14 @@ std::string MarkAt(const app::Session& session, std::size_t report, std::size_t 
                                                  : r.table.Cell(row, app::ReportCol::kMark));
 }
 
+app::QsoVerdict VerdictAt(const app::Session& session, std::size_t report, std::size_t row,
+                          ReportView view) {
+  if (report >= session.reports.size() || !session.reports[report]) return {};
+  const app::Report& r = *session.reports[report];
+  if (row == 0 || row >= r.table.RowCount()) return {};
+  return view == ReportView::kMirror ? r.MirrorVerdictAt(row) : r.VerdictAt(row);
+}
+
 scoring::AdviceOptions ReviewAdviceOptions() {
   scoring::AdviceOptions options;
   std::filesystem::path scp = scoring::kDebianMasterScp;

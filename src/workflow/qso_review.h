@@ -31,6 +31,10 @@ enum class ReportView { kReport, kMirror };
 // exist.
 std::string MarkAt(const app::Session& session, std::size_t report, std::size_t row,
                    ReportView view);
+// The verdict behind that mark (empty for a row outside the table), what the confirmation
+// editor opens on.
+app::QsoVerdict VerdictAt(const app::Session& session, std::size_t report, std::size_t row,
+                          ReportView view);
 
 // The review aids as the windows and `qlm judge --advice` build them: besides the
 // participants, the calls of Debian's MASTER.SCP are known to be on the air (the folder

@@ -334,8 +334,7 @@ class DatesDialogTest : public QObject {
       int count = 0;
       for (const auto& report : window.session().reports) {
         for (std::size_t r = 1; r < report->table.RowCount(); ++r) {
-          if (report->table.Cell(r, app::ReportCol::kMark).find(judging::kOutsideNote) !=
-                  std::string_view::npos &&
+          if (report->VerdictAt(r).Is(app::Verdict::kOutside) &&
               report->table.Cell(r, app::ReportCol::kTime).starts_with("12")) {
             ++count;
           }

@@ -257,7 +257,7 @@ TEST_F(DemoMarksTest, DecisionChangesOnlyTheEditedRowAndTheResult) {
   // After a run the mirror shows the points of the QSOs that count, and none for the rest.
   const core::Table& a_table = s->reports[pair->a]->table;
   for (std::size_t row = 1; row < a_table.RowCount(); ++row) {
-    if (judging::MarkOf(a_table, row).empty()) {
+    if (a_table.Cell(row, ReportCol::kMark).empty()) {
       EXPECT_EQ(s->reports[pair->a]->mirror.Cell(row, ReportCol::kPoints), "") << row;
     }
   }

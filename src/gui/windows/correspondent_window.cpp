@@ -253,11 +253,11 @@ void CorrespondentWindow::OnDoubleClick(Side side, const QModelIndex& index) {
   const int column = index.column();
   if (column == kMarkColumn) {
     target_ = {side, report, static_cast<std::size_t>(index.row()) + 1};
-    const std::string mark =
-        workflow::MarkAt(session, static_cast<std::size_t>(report), target_.row,
-                         side == Side::kMain ? workflow::ReportView::kReport
-                                             : workflow::ReportView::kMirror);
-    last_switches_ = workflow::EditorSwitches(mark, last_switches_);
+    const app::QsoVerdict verdict =
+        workflow::VerdictAt(session, static_cast<std::size_t>(report), target_.row,
+                            side == Side::kMain ? workflow::ReportView::kReport
+                                                : workflow::ReportView::kMirror);
+    last_switches_ = workflow::EditorSwitches(verdict, last_switches_);
     editor_->Open(last_switches_, QCursor::pos());
     return;
   }
