@@ -48,12 +48,7 @@ namespace {
 using gui::test::Snap;
 using gui::test::TestAnswerer;
 
-std::string ReadAll(const fs::path& file) {
-  std::ifstream in(file, std::ios::binary);
-  std::ostringstream out;
-  out << in.rdbuf();
-  return out.str();
-}
+using quillmar::gui::test::ReadAll;
 
 int ColumnOf(const QAbstractItemModel* model, const QString& heading) {
   for (int c = 0; c < model->columnCount(); ++c) {

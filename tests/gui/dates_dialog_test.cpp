@@ -37,12 +37,7 @@ using gui::DatesDialog;
 
 namespace {
 
-std::string ReadAll(const fs::path& file) {
-  std::ifstream in(file, std::ios::binary);
-  std::ostringstream out;
-  out << in.rdbuf();
-  return out.str();
-}
+using quillmar::gui::test::ReadAll;
 
 // Every file of CONF and SOption.ini, by name: what "nothing changed" compares.
 std::map<std::string, std::string> Snapshot(const fs::path& home) {

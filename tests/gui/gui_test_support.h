@@ -7,6 +7,8 @@
 #include <QTest>
 #include <QWidget>
 #include <filesystem>
+#include <fstream>
+#include <sstream>
 #include <optional>
 #include <string>
 #include <vector>
@@ -14,6 +16,14 @@
 #include "gui/run/window_prompter.h"
 
 namespace quillmar::gui::test {
+
+// A file's bytes; empty when it cannot be read (the comparisons then fail visibly).
+inline std::string ReadAll(const std::filesystem::path& file) {
+  std::ifstream in(file, std::ios::binary);
+  std::ostringstream out;
+  out << in.rdbuf();
+  return out.str();
+}
 
 class TestAnswerer : public Answerer {
  public:

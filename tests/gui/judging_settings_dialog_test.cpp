@@ -30,12 +30,7 @@ using gui::JudgingSettingsDialog;
 
 namespace {
 
-std::string ReadAll(const fs::path& file) {
-  std::ifstream in(file, std::ios::binary);
-  std::ostringstream out;
-  out << in.rdbuf();
-  return out.str();
-}
+using quillmar::gui::test::ReadAll;
 
 QStringList Items(const QListWidget* list) {
   QStringList items;

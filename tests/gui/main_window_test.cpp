@@ -44,12 +44,7 @@ namespace {
 
 using gui::test::TestAnswerer;
 
-std::string ReadAll(const std::filesystem::path& file) {
-  std::ifstream in(file, std::ios::binary);
-  std::ostringstream out;
-  out << in.rdbuf();
-  return out.str();
-}
+using quillmar::gui::test::ReadAll;
 
 // The journal's duration lines and the journal file name are the only parts of a judging
 // document that differ between two runs of one folder.

@@ -57,12 +57,7 @@ namespace {
 
 using gui::test::Snap;
 
-std::string ReadAll(const fs::path& file) {
-  std::ifstream in(file, std::ios::binary);
-  std::ostringstream out;
-  out << in.rdbuf();
-  return out.str();
-}
+using quillmar::gui::test::ReadAll;
 
 void WriteAll(const fs::path& file, const std::string& bytes) {
   fs::create_directories(file.parent_path());

@@ -30,12 +30,7 @@ using gui::SubgroupEditor;
 
 namespace {
 
-std::string ReadAll(const fs::path& file) {
-  std::ifstream in(file, std::ios::binary);
-  std::ostringstream out;
-  out << in.rdbuf();
-  return out.str();
-}
+using quillmar::gui::test::ReadAll;
 
 void Tick(QListWidget* list, const QString& text) {
   const auto found = list->findItems(text, Qt::MatchExactly);

@@ -27,6 +27,8 @@
 #include "judging/marks.h"
 #include "workflow/workflow.h"
 
+#include "demo_home.h"
+
 namespace quillmar::workflow {
 namespace {
 
@@ -109,12 +111,8 @@ TEST(MarksFileTest, LinesAndErrorsNameFileAndLine) {
   }
 }
 
-int RunShell(const std::string& command) {
-  const int status = std::system(command.c_str());
-  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
-
-fs::path SourceRoot() { return fs::path(QLM_FIXTURES).parent_path().parent_path(); }
+using test::RunShell;
+using test::SourceRoot;
 
 // Every table re-scoring rebuilds, and the marks it starts from, as one text.
 std::string ScoredState(const app::Session& s) {
@@ -148,23 +146,8 @@ std::string ScoredState(const app::Session& s) {
 }
 
 // The HF demo's program folder, made once for the whole suite by the demo script.
-class DemoMarksTest : public ::testing::Test {
+class DemoMarksTest : public test::DemoHomeSuite {
  protected:
-  static void SetUpTestSuite() {
-    work_ = new fs::path(fs::temp_directory_path() / ("qlm_marks_" + std::to_string(::getpid())));
-    fs::remove_all(*work_);
-    fs::create_directories(*work_);
-    demo_ready_ = RunShell("QLM='" + std::string(QLM_QLM_BINARY) + "' bash '" +
-                           (SourceRoot() / "scripts/prepare-demo.sh").string() + "' '" +
-                           (*work_ / "home").string() + "' >/dev/null 2>&1") == 0;
-  }
-  static void TearDownTestSuite() {
-    fs::remove_all(*work_);
-    delete work_;
-  }
-  void SetUp() override { ASSERT_TRUE(demo_ready_) << "scripts/prepare-demo.sh failed"; }
-
-  static fs::path Home() { return *work_ / "home"; }
   static fs::path Reports() { return Home() / "reports/hf"; }
 
   // A session that opened and judged the demo, as after the button "НАЧАТЬ  СУДЕЙСТВО".
@@ -228,8 +211,6 @@ class DemoMarksTest : public ::testing::Test {
     return "?";
   }
 
-  static inline fs::path* work_ = nullptr;
-  static inline bool demo_ready_ = false;
   core::Progress progress_;
 };
 

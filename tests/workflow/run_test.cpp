@@ -28,6 +28,8 @@
 #include "output/judging_document.h"
 #include "workflow/workflow.h"
 
+#include "demo_home.h"
+
 namespace quillmar::workflow {
 namespace {
 
@@ -50,12 +52,8 @@ class RecordingProgress : public core::Progress {
   bool stop_now = false;
 };
 
-int RunShell(const std::string& command) {
-  const int status = std::system(command.c_str());
-  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
-
-fs::path SourceRoot() { return fs::path(QLM_FIXTURES).parent_path().parent_path(); }
+using test::RunShell;
+using test::SourceRoot;
 
 // The judging document with the durations of the journal taken out (they differ from run
 // to run).
@@ -72,23 +70,8 @@ bool SameCommands(const app::RunCommands& a, const app::RunCommands& b) {
          a.claimed_results == b.claimed_results;
 }
 
-class RunTest : public ::testing::Test {
+class RunTest : public test::DemoHomeSuite {
  protected:
-  static void SetUpTestSuite() {
-    work_ = new fs::path(fs::temp_directory_path() / ("qlm_run_" + std::to_string(::getpid())));
-    fs::remove_all(*work_);
-    fs::create_directories(*work_);
-    demo_ready_ = RunShell("QLM='" + std::string(QLM_QLM_BINARY) + "' bash '" +
-                           (SourceRoot() / "scripts/prepare-demo.sh").string() + "' '" +
-                           (*work_ / "home").string() + "' >/dev/null 2>&1") == 0;
-  }
-  static void TearDownTestSuite() {
-    fs::remove_all(*work_);
-    delete work_;
-  }
-  void SetUp() override { ASSERT_TRUE(demo_ready_) << "scripts/prepare-demo.sh failed"; }
-
-  static fs::path Home() { return *work_ / "home"; }
 
   // A session that opened and read the HF demo, ready for "НАЧАТЬ  СУДЕЙСТВО" (or, with
   // manual judging, for stage 1).
@@ -108,8 +91,6 @@ class RunTest : public ::testing::Test {
     return session;
   }
 
-  static inline fs::path* work_ = nullptr;
-  static inline bool demo_ready_ = false;
   core::RecordingPrompter prompter_;
 };
 
