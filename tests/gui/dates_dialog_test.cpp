@@ -83,14 +83,7 @@ class DatesDialogTest : public QObject {
 
   // A session with the VHF demo chosen (four tours of 60 minutes).
   std::unique_ptr<app::Session> Session() {
-    auto session = std::make_unique<app::Session>(home_, prompter_, progress_);
-    contest::ChooseOptions options;
-    options.remember_last = false;
-    options.now = std::chrono::sys_days{std::chrono::year{2026} / 6 / 6};
-    session->contest = contest::ChooseContest(home_, "QLM_VHF_DEMO.cfg",
-                                              core::IniFile(home_ / "SOption.ini"), prompter_,
-                                              options);
-    return session;
+    return gui::test::ChosenContest(home_, "QLM_VHF_DEMO.cfg", std::chrono::sys_days{std::chrono::year{2026} / 6 / 6}, prompter_, progress_);
   }
 
   static bool WaitStage(gui::MainWindow& window) {

@@ -6,13 +6,18 @@
 #include <QProcess>
 #include <QTest>
 #include <QWidget>
+#include <chrono>
 #include <filesystem>
+#include <memory>
 #include <fstream>
 #include <sstream>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "app/session.h"
+#include "contest/choose.h"
+#include "core/ini.h"
 #include "gui/run/window_prompter.h"
 
 namespace quillmar::gui::test {
@@ -62,6 +67,22 @@ inline void Snap(QWidget& window, const char* name) {
   if (dir.isEmpty()) return;
   QTest::qWait(300);
   window.grab().save(QString::fromUtf8(dir) + "/" + name + ".png");
+}
+
+// A session of the demo program folder with a demo contest chosen as on `now` (the day
+// decides which year's dates the choice looks for), without remembering it.
+inline std::unique_ptr<app::Session> ChosenContest(const std::filesystem::path& home,
+                                                   const std::string& cfg,
+                                                   std::chrono::sys_days now,
+                                                   core::Prompter& prompter,
+                                                   core::Progress& progress) {
+  auto session = std::make_unique<app::Session>(home, prompter, progress);
+  contest::ChooseOptions options;
+  options.remember_last = false;
+  options.now = now;
+  session->contest =
+      contest::ChooseContest(home, cfg, core::IniFile(home / "SOption.ini"), prompter, options);
+  return session;
 }
 
 }  // namespace quillmar::gui::test

@@ -52,14 +52,7 @@ class SubgroupEditorTest : public QObject {
   const std::string section_ = "Podgroup_Contest_QLM-HF-DEMO";
 
   std::unique_ptr<app::Session> Session() {
-    auto session = std::make_unique<app::Session>(home_, prompter_, progress_);
-    contest::ChooseOptions options;
-    options.remember_last = false;
-    options.now = std::chrono::sys_days{std::chrono::year{2026} / 3 / 14};
-    session->contest = contest::ChooseContest(home_, "QLM_HF_DEMO.cfg",
-                                              core::IniFile(home_ / "SOption.ini"), prompter_,
-                                              options);
-    return session;
+    return gui::test::ChosenContest(home_, "QLM_HF_DEMO.cfg", std::chrono::sys_days{std::chrono::year{2026} / 3 / 14}, prompter_, progress_);
   }
 
  private slots:
