@@ -8,7 +8,14 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <memory>
 #include <string>
+
+#include "app/session.h"
+#include "app/settings.h"
+#include "contest/choose.h"
+#include "contest/contest_list.h"
+#include "core/ini.h"
 
 namespace quillmar::test {
 
@@ -41,6 +48,22 @@ class DemoHomeSuite : public ::testing::Test {
   void SetUp() override { ASSERT_TRUE(demo_ready_) << "scripts/prepare-demo.sh failed"; }
 
   static std::filesystem::path Home() { return *work_ / "home"; }
+
+  // A session of the demo folder with the HF demo contest chosen (not remembered).
+  static std::unique_ptr<app::Session> ChosenDemo(core::Prompter& prompter,
+                                                  core::Progress& progress) {
+    auto session = std::make_unique<app::Session>(Home(), prompter, progress);
+    auto entries = contest::ListContests(Home());
+    auto index = contest::FindContest(entries, "QLM-HF-DEMO");
+    EXPECT_TRUE(index);
+    if (!index) return session;
+    core::IniFile ini(Home() / app::kSettingsFileName);
+    contest::ChooseOptions options;
+    options.remember_last = false;
+    session->contest =
+        contest::ChooseContest(Home(), entries[*index].name_cfg_file, ini, prompter, options);
+    return session;
+  }
 
   static inline std::filesystem::path* work_ = nullptr;
   static inline bool demo_ready_ = false;

@@ -153,16 +153,7 @@ class DemoMarksTest : public test::DemoHomeSuite {
   // A session that opened and judged the demo, as after the button "НАЧАТЬ  СУДЕЙСТВО".
   std::unique_ptr<app::Session> Judged(core::RecordingPrompter& prompter,
                                        bool keep_filter_marks = true) {
-    auto session = std::make_unique<app::Session>(Home(), prompter, progress_);
-    auto entries = contest::ListContests(Home());
-    auto index = contest::FindContest(entries, "QLM-HF-DEMO");
-    EXPECT_TRUE(index);
-    if (!index) return session;
-    core::IniFile ini(Home() / app::kSettingsFileName);
-    contest::ChooseOptions options;
-    options.remember_last = false;
-    session->contest =
-        contest::ChooseContest(Home(), entries[*index].name_cfg_file, ini, prompter, options);
+    auto session = ChosenDemo(prompter, progress_);
     // Filter marks kept after the build, so that re-scoring must take them back itself.
     if (keep_filter_marks) session->settings.filter_messages = true;
     EXPECT_EQ(OpenAndRead(*session, Reports()), intake::OpenStatus::kRead);

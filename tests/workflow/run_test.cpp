@@ -76,16 +76,7 @@ class RunTest : public test::DemoHomeSuite {
   // A session that opened and read the HF demo, ready for "НАЧАТЬ  СУДЕЙСТВО" (or, with
   // manual judging, for stage 1).
   std::unique_ptr<app::Session> Read(core::Progress& progress, bool manual = false) {
-    auto session = std::make_unique<app::Session>(Home(), prompter_, progress);
-    auto entries = contest::ListContests(Home());
-    auto index = contest::FindContest(entries, "QLM-HF-DEMO");
-    EXPECT_TRUE(index);
-    if (!index) return session;
-    core::IniFile ini(Home() / app::kSettingsFileName);
-    contest::ChooseOptions options;
-    options.remember_last = false;
-    session->contest =
-        contest::ChooseContest(Home(), entries[*index].name_cfg_file, ini, prompter_, options);
+    auto session = ChosenDemo(prompter_, progress);
     session->settings.manual_judging = manual;
     EXPECT_EQ(OpenAndRead(*session, Home() / "reports/hf"), intake::OpenStatus::kRead);
     return session;
