@@ -84,6 +84,16 @@ ScoringContext::ScoringContext(app::Session& session, std::unique_ptr<refdata::T
 
 ScoringContext::~ScoringContext() = default;
 
+std::unique_ptr<ScoringContext> ScoringContext::Fork() const {
+  auto fork = std::make_unique<ScoringContext>(*session_,
+                                               std::make_unique<refdata::TCallParser>(*parser_));
+  fork->collect_qrb_ = collect_qrb_;
+  fork->nolog_points_ = nolog_points_;
+  fork->nolog_multipliers_ = nolog_multipliers_;
+  fork->area_lookup_ = area_lookup_;
+  return fork;
+}
+
 void ScoringContext::SetNoLogLists(const std::vector<std::string>& points_calls,
                                    const std::vector<std::string>& multiplier_calls) {
   nolog_points_ = {points_calls.begin(), points_calls.end()};
