@@ -140,6 +140,8 @@ void ResultBuilder::ScoreAll() {
   // Otherwise every participant reads only the verdicts, which stay as they are: a block
   // of participants is scored on every thread, each with a context of its own, and taken
   // over in participant order.
+  const contest::JudgingSettings& judging = ctx_.judging();
+  if (judging.report_points || judging.report_mults) ctx_.CountAllConfirmedCorrespondents();
   std::vector<std::unique_ptr<ScoringContext>> contexts;
   for (std::size_t t = 0; t < threads; ++t) contexts.push_back(ctx_.Fork());
   constexpr std::size_t kBlock = 32;

@@ -91,6 +91,7 @@ std::unique_ptr<ScoringContext> ScoringContext::Fork() const {
   fork->nolog_points_ = nolog_points_;
   fork->nolog_multipliers_ = nolog_multipliers_;
   fork->area_lookup_ = area_lookup_;
+  fork->confirmed_counts_ = confirmed_counts_;
   return fork;
 }
 
@@ -137,6 +138,10 @@ std::optional<int> ScoringContext::ConfirmedCorrespondents(std::string_view call
 
 void ScoringContext::MarksChanged(std::size_t report_index) {
   confirmed_counts_.erase(report_index);
+}
+
+void ScoringContext::CountAllConfirmedCorrespondents() {
+  for (const std::string& call : session_->participants) ConfirmedCorrespondents(call);
 }
 
 app::QsoVerdict ScoringContext::Verdict(std::size_t report_index, std::size_t row) const {

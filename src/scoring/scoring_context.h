@@ -163,6 +163,10 @@ class ScoringContext {
   std::optional<int> ConfirmedCorrespondents(std::string_view call);
   // Forgets the cached count of one report after its marks changed.
   void MarksChanged(std::size_t report_index);
+  // Counts every participant's confirmed correspondents now. Contexts forked afterwards take
+  // the counts along and never read another participant's report table, which the thread
+  // scoring him writes into meanwhile.
+  void CountAllConfirmedCorrespondents();
 
   // --- the verdicts the passes read -----------------------------------------------------
   // A report-table row's verdict as the passes read it: through the row filter of the
