@@ -25,7 +25,8 @@ CrossCheck::CrossCheck(app::Session& session)
       index_(session.participants),
       filters_(session),
       language_(MarkLanguage(session)),
-      partners_(session.reports.size()) {}
+      partners_(session.reports.size()),
+      pending_(session.reports.size()) {}
 
 bool CrossCheck::HasRows(std::size_t i) const {
   return i < session_.reports.size() && session_.reports[i] &&
@@ -69,7 +70,23 @@ void CrossCheck::EndReport(std::size_t p) {
 }
 
 void CrossCheck::End() {
+  pending_.Write(session_.reports, language_);
   if (!session_.warnings.empty()) session_.warnings_to_show = true;
+}
+
+void CrossCheck::DecideTable(std::size_t report, std::size_t row, app::QsoVerdict verdict) {
+  ReportAt(report).DecideTable(row, verdict);
+  pending_.Table(ReportAt(report), report, row);
+}
+
+void CrossCheck::DecideMirror(std::size_t report, std::size_t row, app::QsoVerdict verdict) {
+  ReportAt(report).DecideMirror(row, verdict);
+  pending_.Mirror(ReportAt(report), report, row);
+}
+
+void CrossCheck::Decide(std::size_t report, std::size_t row, app::QsoVerdict verdict) {
+  DecideTable(report, row, verdict);
+  DecideMirror(report, row, verdict);
 }
 
 void CrossCheck::RememberPartner(std::size_t report, std::size_t row, std::size_t other,
@@ -139,8 +156,8 @@ void CrossCheck::Apply(std::size_t p, std::size_t q, std::size_t r, std::size_t 
   app::Report& R = ReportAt(r);
   if (agreement.confirms_both && P.VerdictAt(q).Is(Verdict::kNone) &&
       R.MirrorVerdictAt(s).Is(Verdict::kNone)) {
-    SetVerdict(P, q, Verdict::kConfirmedBoth, language_);
-    SetVerdict(R, s, Verdict::kConfirmedBoth, language_);
+    Decide(p, q, {Verdict::kConfirmedBoth});
+    Decide(r, s, {Verdict::kConfirmedBoth});
     RememberPartner(p, q, r, s);
     RememberPartner(r, s, p, q);
   }
@@ -150,9 +167,9 @@ void CrossCheck::Apply(std::size_t p, std::size_t q, std::size_t r, std::size_t 
   if (R.MirrorVerdictAt(s).Repeat()) return;
   if (agreement.one_sided == Agreement::OneSided::kTableOnly) {
     // Only the report table: the mirror keeps the row free, as the program always did.
-    SetTableVerdict(P, q, {Verdict::kConfirmedOne}, language_);
+    DecideTable(p, q, {Verdict::kConfirmedOne});
   } else {
-    SetVerdict(P, q, Verdict::kConfirmedOne, language_);
+    Decide(p, q, {Verdict::kConfirmedOne});
   }
   RememberPartner(p, q, r, s);
 }
@@ -174,12 +191,12 @@ void CrossCheck::PeriodTest(std::size_t p, std::size_t q, std::size_t r, std::si
       target = partners_[p][q].report;
       target_row = partners_[p][q].row;
     }
-    SetMirrorVerdict(ReportAt(target), target_row, {Verdict::kPartnerOutside}, language_);
+    DecideMirror(target, target_row, {Verdict::kPartnerOutside});
     session_.journal.Line("- Участник: " + session_.participants[p] + ": №" + std::to_string(q) +
                           " " + MarkText({Verdict::kOutside}, language_, P.table, q) +
                           "; корреспондент: " + session_.participants[target]);
   }
-  SetVerdict(P, q, Verdict::kOutside, language_);
+  Decide(p, q, {Verdict::kOutside});
 }
 
 void CrossCheck::WarnRow(std::size_t p, std::size_t q, const std::exception& error) {
