@@ -179,11 +179,21 @@ void CrossCheck::Compare(std::size_t p, std::size_t q, std::size_t r, std::size_
 }
 
 void CrossCheck::PeriodTest(std::size_t p, std::size_t q, std::size_t r, std::size_t s) {
-  app::Report& P = ReportAt(p);
-  PeriodStatus status =
+  const app::Report& P = ReportAt(p);
+  const PeriodStatus status =
       period_.Classify(P.table.Cell(q, ReportCol::kDate), P.table.Cell(q, ReportCol::kTime));
-  if (status == PeriodStatus::kInside) return;
-  if (status == PeriodStatus::kOutsideTime && r != kNoRow && P.VerdictAt(q).Confirmed()) {
+  PeriodTest(p, q, r, s,
+             status == PeriodStatus::kInside        ? Period::kInside
+             : status == PeriodStatus::kOutsideTime ? Period::kOutsideTime
+                                                    : Period::kOutsideDate);
+}
+
+void CrossCheck::PeriodTest(std::size_t p, std::size_t q, std::size_t r, std::size_t s,
+                            Period period) {
+  if (period == Period::kUnreadable) return PeriodTest(p, q, r, s);
+  if (period == Period::kInside) return;
+  app::Report& P = ReportAt(p);
+  if (period == Period::kOutsideTime && r != kNoRow && P.VerdictAt(q).Confirmed()) {
     // The correspondent's row that learns of it is the one confirmed with q, wherever that
     // row stands; without one, the row being compared.
     std::size_t target = r, target_row = s;
@@ -218,8 +228,24 @@ void CrossCheck::FindAgreements(std::size_t p, LookUps& look_ups,
   const std::size_t rows = ReportAt(p).table.RowCount();
   findings.begin.assign(rows + 1, 0);
   findings.found.clear();
+  findings.periods.assign(rows, Period::kInside);
+  const core::Table& pt = ReportAt(p).table;
   for (std::size_t q = 1; q < rows; ++q) {
     findings.begin[q] = static_cast<std::uint32_t>(findings.found.size());
+    try {
+      switch (period_.Classify(pt.Cell(q, ReportCol::kDate), pt.Cell(q, ReportCol::kTime))) {
+        case PeriodStatus::kInside:
+          break;
+        case PeriodStatus::kOutsideTime:
+          findings.periods[q] = Period::kOutsideTime;
+          break;
+        case PeriodStatus::kOutsideDate:
+          findings.periods[q] = Period::kOutsideDate;
+          break;
+      }
+    } catch (const ConversionError&) {
+      findings.periods[q] = Period::kUnreadable;
+    }
     const int r = findings.correspondents[q];
     if (r < 0 || !HasRows(static_cast<std::size_t>(r))) continue;
     // Rows from the first unreadable one on are left to the write phase, which compares
@@ -234,11 +260,11 @@ void CrossCheck::FindAgreements(std::size_t p, LookUps& look_ups,
   findings.begin[rows] = static_cast<std::uint32_t>(findings.found.size());
 }
 
-void CrossCheck::CheckQso(std::size_t p, std::size_t q, int correspondent,
+void CrossCheck::CheckQso(std::size_t p, std::size_t q, int correspondent, Period period,
                           std::span<const Found> found) {
   if (correspondent < 0 || !HasRows(static_cast<std::size_t>(correspondent))) {
     try {
-      PeriodTest(p, q, kNoRow, kNoRow);
+      PeriodTest(p, q, kNoRow, kNoRow, period);
     } catch (const ConversionError& e) {
       WarnRow(p, q, e);
     }
@@ -258,7 +284,7 @@ void CrossCheck::CheckQso(std::size_t p, std::size_t q, int correspondent,
     // After the first row the test cannot change anything any more: an outside QSO is
     // marked and no longer carries "+", an inside one stays as it is.
     try {
-      PeriodTest(p, q, r, 1);
+      PeriodTest(p, q, r, 1, period);
     } catch (const ConversionError& e) {
       WarnRow(p, q, e);
       return;
@@ -376,7 +402,7 @@ void CrossCheck::Run() {
       for (std::size_t q = 1; q < rows; ++q) {
         const std::span<const Found> found(f.found.data() + f.begin[q],
                                            f.begin[q + 1] - f.begin[q]);
-        CheckQso(p, q, f.correspondents[q], found);
+        CheckQso(p, q, f.correspondents[q], f.periods[q], found);
       }
       EndReport(p);
     }

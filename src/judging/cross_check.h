@@ -89,8 +89,11 @@ class CrossCheck {
     std::uint32_t row;
     Agreement agreement;
   };
+  // Where each QSO lies against the contest periods, worked out with its agreements.
+  enum class Period : std::uint8_t { kInside, kOutsideTime, kOutsideDate, kUnreadable };
   struct ReportFindings {
     std::vector<int> correspondents;  // report of each QSO's correspondent, or -1
+    std::vector<Period> periods;
     std::vector<std::uint32_t> begin;
     std::vector<Found> found;
   };
@@ -117,7 +120,10 @@ class CrossCheck {
   // The compare phase for one report: every agreeing candidate row of every QSO.
   void FindAgreements(std::size_t p, LookUps& look_ups, ReportFindings& findings) const;
   // The write phase for QSO q, from what the compare phase found.
-  void CheckQso(std::size_t p, std::size_t q, int correspondent, std::span<const Found> found);
+  void CheckQso(std::size_t p, std::size_t q, int correspondent, Period period,
+                std::span<const Found> found);
+  // PeriodTest with the period already known (kUnreadable: worked out again, to throw).
+  void PeriodTest(std::size_t p, std::size_t q, std::size_t r, std::size_t s, Period period);
   // Band index and minute of a row as Run read them beforehand; a cell that could not be
   // read (or a row of a comparison made outside Run) is read here, with its error.
   int BandAt(std::size_t report, std::size_t row, std::string_view cell) const;
