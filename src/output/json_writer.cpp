@@ -54,6 +54,18 @@ bool IsAscii(std::string_view text) {
 
 JsonWriter::JsonWriter(std::ostream& out) : out_(out) { buffer_.reserve(kFlushAt + 4096); }
 
+JsonWriter::JsonWriter(std::ostream& out, std::size_t depth, bool first)
+    : out_(out), has_items_(depth, 1), closers_(depth, ']') {
+  if (depth > 0) has_items_.back() = first ? 0 : 1;
+}
+
+void JsonWriter::Items(std::string_view text) {
+  if (text.empty()) return;
+  buffer_.append(text);
+  if (!has_items_.empty()) has_items_.back() = true;
+  MaybeFlush();
+}
+
 JsonWriter::~JsonWriter() { Flush(); }
 
 void JsonWriter::Flush() {

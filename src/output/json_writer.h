@@ -14,6 +14,11 @@ namespace quillmar::output {
 class JsonWriter {
  public:
   explicit JsonWriter(std::ostream& out);
+  // A writer of items for an array another writer has open (`depth`: its Depth() there;
+  // `first`: no item precedes these): what it writes stands as it would in the whole
+  // document, so that items made on several threads can be given to that writer (Items)
+  // in order. It closes nothing it did not open.
+  JsonWriter(std::ostream& out, std::size_t depth, bool first);
   ~JsonWriter();
   JsonWriter(const JsonWriter&) = delete;
   JsonWriter& operator=(const JsonWriter&) = delete;
@@ -31,6 +36,10 @@ class JsonWriter {
   void Raw(std::string_view literal);
   void Bool(bool value);
   void Null();
+  // How many objects and arrays are open.
+  std::size_t Depth() const { return has_items_.size(); }
+  // Items of the innermost open array, as a writer made for it wrote them.
+  void Items(std::string_view text);
   // Writes what is buffered to the stream; the stream's state tells whether it worked.
   void Flush();
 

@@ -1,13 +1,18 @@
 #include "output/judging_document.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <fstream>
 #include <random>
+#include <sstream>
+#include <string>
 #include <system_error>
+#include <vector>
 
 #include "contest/schema.h"
 #include "core/files.h"
+#include "core/parallel.h"
 #include "judging/qso_filter.h"
 #include "output/json_writer.h"
 
@@ -149,7 +154,23 @@ void WriteJudgingDocument(std::ostream& out, const app::Session& session,
   judging::ParticipantFilters filters(session);
   w.Key("reports");
   w.BeginArray();
-  for (std::size_t i = 0; i < session.reports.size(); ++i) Report(w, session, filters, i);
+  // The reports are most of the document: a block of them is written on every thread, and
+  // the parts are given out in report order.
+  constexpr std::size_t kBlock = 64;
+  std::vector<std::string> parts(kBlock);
+  const std::size_t depth = w.Depth();
+  for (std::size_t first = 0; first < session.reports.size(); first += kBlock) {
+    const std::size_t count = std::min(kBlock, session.reports.size() - first);
+    core::ParallelFor(count, [&](std::size_t k) {
+      std::ostringstream part;
+      {
+        JsonWriter items(part, depth, first + k == 0);
+        Report(items, session, filters, first + k);
+      }
+      parts[k] = std::move(part).str();
+    });
+    for (std::size_t k = 0; k < count; ++k) w.Items(parts[k]);
+  }
   w.End();
   w.Key("distribution");
   TableRows(w, session.distribution);
