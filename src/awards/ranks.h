@@ -83,6 +83,8 @@ struct RankGroup {
 
 struct RankCalculation {
   std::vector<RankGroup> groups;  // the six groups in caption order, empty ones included
+  // The reports given a rank table, in report order: every report but the listeners'.
+  std::vector<std::size_t> rank_reports;
 };
 
 // --- the steps, each usable on its own -----------------------------------------------
@@ -94,8 +96,9 @@ struct RankCalculation {
 void MarkRankRepeats(core::Table& rank_table);
 
 // Fills every non-listener's rank report table with the confirmed QSOs ("+" or "++") of
-// its report table (columns 0..12), marks the repeats, and empties the others.
-void FillRankReports(app::Session& session);
+// its report table (columns 0..12), marks the repeats, and empties the others. Returns the
+// filled reports' indices.
+std::vector<std::size_t> FillRankReports(app::Session& session);
 
 // Method 1's value of a distance in whole kilometres on a band (band-plan index): the band
 // coefficient (2 m 1, 70 cm 1.5, 23 cm 2, higher 3, below 2 m 0) times the distance,

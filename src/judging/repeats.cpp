@@ -49,11 +49,10 @@ RepeatCheck::RepeatCheck(app::Session& session, RepeatTiming timing)
       timing_(timing),
       rules_(RepeatSwitches::Of(session.contest->config)),
       language_(MarkLanguage(session)),
-      filters_(session) {}
+      facts_(WorkOutParticipantFacts(session)) {}
 
 bool RepeatCheck::Examines(std::size_t report) const {
-  return report < session_.reports.size() && session_.reports[report] &&
-         !filters_.IsListener(report);
+  return report < session_.reports.size() && session_.reports[report] && !facts_.IsListener(report);
 }
 
 void RepeatCheck::BeginReport(std::size_t report) {
@@ -166,10 +165,10 @@ void CheckBandChanges(app::Session& session) {
   const contest::ContestConfig& config = session.contest->config;
   const int allowed = config.Int(ConfKey::kKolwoPerehods);
   const bool per_tour = config.Bool(ConfKey::kRaznTurs);
-  ParticipantFilters filters(session);
+  const ParticipantFactsList facts = WorkOutParticipantFacts(session);
   const Language language = MarkLanguage(session);
   for (std::size_t i = 0; i < session.reports.size(); ++i) {
-    if (!session.reports[i] || !filters.BandChanges(i)) continue;
+    if (!session.reports[i] || !facts.BandChanges(i)) continue;
     app::Report& report = *session.reports[i];
     core::Table& t = report.table;
     if (t.DataRowCount() == 0) continue;

@@ -8,7 +8,7 @@
 
 #include "contest/schema.h"
 #include "core/files.h"
-#include "judging/qso_filter.h"
+#include "judging/participant_facts.h"
 #include "output/json_writer.h"
 
 namespace quillmar::output {
@@ -83,8 +83,8 @@ void Contest(JsonWriter& w, const app::Session& session) {
   w.End();
 }
 
-void Report(JsonWriter& w, const app::Session& session,
-            const judging::ParticipantFilters& filters, std::size_t i) {
+void Report(JsonWriter& w, const app::Session& session, const judging::ParticipantFactsList& facts,
+            std::size_t i) {
   const app::Report& report = *session.reports[i];
   w.BeginObject();
   w.Key("index");
@@ -96,7 +96,7 @@ void Report(JsonWriter& w, const app::Session& session,
   w.Key("subgroup");
   w.String(session.DistributedSubgroup(i));
   w.Key("swl");
-  w.Bool(filters.IsListener(i));
+  w.Bool(facts.IsListener(i));
   w.Key("qsos");
   w.BeginArray();
   for (std::size_t row = 1; row < report.table.RowCount(); ++row) {
@@ -146,10 +146,10 @@ void WriteJudgingDocument(std::ostream& out, const app::Session& session,
   w.Key("not_loaded");
   Strings(w, session.not_loaded);
 
-  judging::ParticipantFilters filters(session);
+  const judging::ParticipantFactsList facts = judging::WorkOutParticipantFacts(session);
   w.Key("reports");
   w.BeginArray();
-  for (std::size_t i = 0; i < session.reports.size(); ++i) Report(w, session, filters, i);
+  for (std::size_t i = 0; i < session.reports.size(); ++i) Report(w, session, facts, i);
   w.End();
   w.Key("distribution");
   TableRows(w, session.distribution);

@@ -80,17 +80,19 @@ UbnOptions UbnWriter::OptionsFor(const app::Session& session) {
   return options;
 }
 
-UbnReport UbnWriter::ReportOf(const app::Session& session, std::size_t index) {
+UbnReport UbnWriter::ReportOf(const app::Session& session,
+                              const judging::ParticipantFactsList& facts, std::size_t index) {
   const app::Report& report = *session.reports.at(index);
   UbnReport out;
   out.call = index < session.participants.size() ? session.participants[index] : report.call;
   out.file_name = report.name;
-  std::vector<std::string> subgroups = SubgroupsOf(session, index);
+  std::vector<std::string> subgroups =
+      judging::SubgroupNames(session, facts.Of(index).subgroup_rows);
   for (std::size_t k = 0; k < subgroups.size(); ++k) {
     if (k > 0) out.category += ", ";
     out.category += subgroups[k];
   }
-  out.listener = IsListenersReport(session, index);
+  out.listener = facts.IsListener(index);
   out.report = &report;
   return out;
 }
@@ -225,6 +227,7 @@ CommandResult WriteUbnFiles(const app::Session& session, const fs::path& folder,
     journal.Separator();
   };
   std::unordered_set<std::string> used;
+  const judging::ParticipantFactsList facts = judging::WorkOutParticipantFacts(session);
   if (progress) {
     progress->SetStage("UBN");
     progress->SetMaximum(session.reports.empty() ? 0 : session.reports.size() - 1);
@@ -235,7 +238,7 @@ CommandResult WriteUbnFiles(const app::Session& session, const fs::path& folder,
         progress->ProcessPending();
         progress->SetPosition(i);
       }
-      UbnReport report = UbnWriter::ReportOf(session, i);
+      UbnReport report = UbnWriter::ReportOf(session, facts, i);
       const std::string wanted = UbnWriter::FileStem(report);
       const std::string stem = UniqueUbnStem(report, used);
       if (stem != wanted) {

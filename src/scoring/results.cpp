@@ -9,7 +9,7 @@
 #include "contest/subgroups.h"
 #include "core/numbers.h"
 #include "judging/marks.h"
-#include "judging/qso_filter.h"
+#include "judging/participant_facts.h"
 #include "scoring/extra_tables.h"
 #include "scoring/multipliers.h"
 #include "scoring/participation.h"
@@ -60,7 +60,7 @@ class ResultBuilder {
   const contest::ContestConfig& config_;
   std::vector<int> map_;
   std::size_t subgroup_tables_ = 0;
-  std::optional<judging::ParticipantFilters> filters_;
+  judging::ParticipantFactsList facts_;
   std::vector<std::optional<SubgroupFilter>> subgroup_filters_;
 };
 
@@ -73,10 +73,7 @@ ResultBuild ResultBuilder::Run() {
   for (std::size_t i = 0; i < session_.participants.size() && i < session_.reports.size(); ++i) {
     if (!session_.reports[i]) continue;
     for (std::size_t s = 1; s < subgroups; ++s) {
-      if (!IsMember(session_, i,
-                    session_.contest->subgroups.Cell(s, contest::SubgroupCol::kName))) {
-        continue;
-      }
+      if (!facts_.IsMember(i, s)) continue;
       Score(i, s);
       progress.ProcessPending();
       progress.SetColour(core::GaugeColour::kAlternate);
@@ -137,7 +134,8 @@ void ResultBuilder::CreateTables() {
   }
   subgroup_tables_ = session_.results.size();
   AddExtraTables(session_);
-  filters_.emplace(session_);
+  // The subgroup list is final from here: reloaded, with its control subgroup.
+  facts_ = judging::WorkOutParticipantFacts(session_);
 }
 
 void ResultBuilder::Score(std::size_t i, std::size_t s) {
@@ -162,7 +160,7 @@ void ResultBuilder::Score(std::size_t i, std::size_t s) {
   Set(table, row, ResultColumn::kConfirmedQso, std::to_string(confirmed));
   session_.journal.Line("Подсчет очков/множителей для " + call);
 
-  const bool listener = filters_->IsListener(i);
+  const bool listener = facts_.IsListener(i);
   const std::string points = Points(i, listener, table, row);
   if (listener) {
     Set(table, row, ResultColumn::kClaimedMult, "0");
