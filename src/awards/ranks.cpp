@@ -244,13 +244,11 @@ void MarkRankRepeats(core::Table& t) {
   }
 }
 
-namespace {
-
-std::vector<std::size_t> FillRankTables(app::Session& session,
-                                        const judging::ParticipantFactsList& facts) {
+std::vector<std::size_t> FillRankReports(std::vector<std::unique_ptr<app::Report>>& reports,
+                                         const judging::ParticipantFactsList& facts) {
   std::vector<std::size_t> filled;
-  for (std::size_t i = 0; i < session.reports.size(); ++i) {
-    app::Report& report = *session.reports[i];
+  for (std::size_t i = 0; i < reports.size(); ++i) {
+    app::Report& report = *reports[i];
     report.rank.Clear();
     app::SetRankHeading(report.rank);
     if (facts.IsListener(i)) continue;
@@ -264,12 +262,6 @@ std::vector<std::size_t> FillRankTables(app::Session& session,
     MarkRankRepeats(report.rank);
   }
   return filled;
-}
-
-}  // namespace
-
-std::vector<std::size_t> FillRankReports(app::Session& session) {
-  return FillRankTables(session, judging::WorkOutParticipantFacts(session));
 }
 
 std::int64_t QrbValue(int band, std::int64_t km) {
@@ -374,7 +366,7 @@ RankCalculation CalculateRanks(app::Session& session, const RankSettings& settin
   session.journal.Line("Расчет разрядов/званий...");
   const judging::ParticipantFactsList facts = judging::WorkOutParticipantFacts(session);
   RankCalculation calc;
-  calc.rank_reports = FillRankTables(session, facts);
+  calc.rank_reports = FillRankReports(session.reports, facts);
   std::vector<std::string> subgroup_names = SubgroupNames(session);
   std::vector<std::vector<std::string>> member_of;
   for (std::size_t i = 0; i < session.participants.size(); ++i) {
