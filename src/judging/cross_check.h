@@ -10,6 +10,11 @@
 // cells cannot be read. The result is the one a scan of every row of the correspondent's
 // report would give; the scan is built from the same parts (Compare, PeriodTest, WarnRow)
 // and the tests hold both against each other.
+//
+// What a comparison finds in the cells (Agreement) never depends on a mark, only what it
+// then writes does. Run therefore compares a block of reports on every worker thread first
+// and afterwards walks the block in report order on one thread, applying the agreements
+// found; the marks come out as one thread comparing and writing in turn would leave them.
 
 #include <cstddef>
 #include <cstdint>
@@ -48,8 +53,18 @@ class CrossCheck {
   void EndReport(std::size_t p);
   // Shows the warnings when there are any.
   void End();
-  // Steps 3–6 for QSO q of report p against row s of report r. Throws ConversionError
-  // before it writes anything.
+  // What the cells of QSO q of report p and row s of report r say, marks aside.
+  struct Agreement {
+    bool agree = false;         // calls, band, mode, date and time fit together
+    bool confirms_both = false;  // the exchange rules confirm it for both stations
+    enum class OneSided : std::uint8_t { kNo, kTableOnly, kBoth } one_sided = OneSided::kNo;
+  };
+  // Reads every cell the comparison needs; throws ConversionError for one it cannot read.
+  Agreement Agree(std::size_t p, std::size_t q, std::size_t r, std::size_t s) const;
+  // Writes what an agreement means for the marks of q and s as they stand now.
+  void Apply(std::size_t p, std::size_t q, std::size_t r, std::size_t s, Agreement agreement);
+  // Steps 3–6 for QSO q of report p against row s of report r (Agree, then Apply). Throws
+  // ConversionError before it writes anything.
   void Compare(std::size_t p, std::size_t q, std::size_t r, std::size_t s);
   // Step 7: the period test of q after its comparison with row s of report r (kNoRow for
   // both when there is no correspondent row). Throws ConversionError.
@@ -65,14 +80,37 @@ class CrossCheck {
     std::uint32_t row = 0;
   };
 
+  // The agreeing rows a report's QSOs found in their correspondents' reports, gathered by
+  // the compare phase: rows found[begin[q]] .. found[begin[q + 1]] belong to QSO q.
+  struct Found {
+    std::uint32_t row;
+    Agreement agreement;
+  };
+  struct ReportFindings {
+    std::vector<int> correspondents;  // report of each QSO's correspondent, or -1
+    std::vector<std::uint32_t> begin;
+    std::vector<Found> found;
+  };
+  // Per worker thread: the look-ups of the report being compared, by row.
+  struct LookUps {
+    std::vector<std::uint64_t> hashes;
+    std::vector<std::span<const PairIndex::Entry>> candidates;
+  };
+
   app::Report& ReportAt(std::size_t i) { return *session_.reports[i]; }
+  const app::Report& ReportAt(std::size_t i) const { return *session_.reports[i]; }
   bool HasRows(std::size_t i) const;
   void RememberPartner(std::size_t report, std::size_t row, std::size_t other,
                        std::size_t other_row);
   void BuildIndexes();
-  void LookUpReport(std::size_t p);
-  void CheckQso(std::size_t p, std::size_t q, int correspondent,
-                std::span<const PairIndex::Entry> candidates);
+  void LookUpReport(std::size_t p, LookUps& look_ups, std::vector<int>& correspondents) const;
+  // The rows of the correspondent the search for q compares before its first unreadable
+  // row (all of them when q itself can be read), or 1 when q cannot be read.
+  std::size_t SearchLimit(std::size_t p, std::size_t q, std::size_t r) const;
+  // The compare phase for one report: every agreeing candidate row of every QSO.
+  void FindAgreements(std::size_t p, LookUps& look_ups, ReportFindings& findings) const;
+  // The write phase for QSO q, from what the compare phase found.
+  void CheckQso(std::size_t p, std::size_t q, int correspondent, std::span<const Found> found);
   // Band index and minute of a row as Run read them beforehand; a cell that could not be
   // read (or a row of a comparison made outside Run) is read here, with its error.
   int BandAt(std::size_t report, std::size_t row, std::string_view cell) const;
@@ -100,11 +138,6 @@ class CrossCheck {
   };
   static constexpr std::int16_t kUnread = INT16_MIN;
   std::vector<std::vector<RowNumbers>> numbers_;
-  // The look-ups of the report being checked, by row.
-  std::vector<int> correspondents_;
-  std::vector<std::uint64_t> hashes_;
-  std::vector<std::span<const PairIndex::Entry>> candidates_;
-  std::size_t warm_ = 0;  // keeps the reads that warm the rows from being left out
 };
 
 // Whether band and time of a report row can be read (the cells every comparison reads as
