@@ -25,7 +25,8 @@ CrossCheck::CrossCheck(app::Session& session)
       index_(session.participants),
       facts_(WorkOutParticipantFacts(session)),
       language_(MarkLanguage(session)),
-      partners_(session.reports.size()) {}
+      partners_(session.reports.size()),
+      pending_(session.reports.size()) {}
 
 bool CrossCheck::HasRows(std::size_t i) const {
   return i < session_.reports.size() && session_.reports[i] &&
@@ -68,7 +69,23 @@ void CrossCheck::EndReport(std::size_t p) {
 }
 
 void CrossCheck::End() {
+  pending_.Write(session_.reports, language_);
   if (!session_.warnings.empty()) session_.warnings_to_show = true;
+}
+
+void CrossCheck::DecideTable(std::size_t report, std::size_t row, app::QsoVerdict verdict) {
+  ReportAt(report).DecideTable(row, verdict);
+  pending_.Table(ReportAt(report), report, row);
+}
+
+void CrossCheck::DecideMirror(std::size_t report, std::size_t row, app::QsoVerdict verdict) {
+  ReportAt(report).DecideMirror(row, verdict);
+  pending_.Mirror(ReportAt(report), report, row);
+}
+
+void CrossCheck::Decide(std::size_t report, std::size_t row, app::QsoVerdict verdict) {
+  DecideTable(report, row, verdict);
+  DecideMirror(report, row, verdict);
 }
 
 void CrossCheck::RememberPartner(std::size_t report, std::size_t row, std::size_t other,
@@ -138,8 +155,8 @@ void CrossCheck::Apply(std::size_t p, std::size_t q, std::size_t r, std::size_t 
   app::Report& R = ReportAt(r);
   if (agreement.confirms_both && P.VerdictAt(q).Is(Verdict::kNone) &&
       R.MirrorVerdictAt(s).Is(Verdict::kNone)) {
-    SetVerdict(P, q, Verdict::kConfirmedBoth, language_);
-    SetVerdict(R, s, Verdict::kConfirmedBoth, language_);
+    Decide(p, q, {Verdict::kConfirmedBoth});
+    Decide(r, s, {Verdict::kConfirmedBoth});
     RememberPartner(p, q, r, s);
     RememberPartner(r, s, p, q);
   }
@@ -149,9 +166,9 @@ void CrossCheck::Apply(std::size_t p, std::size_t q, std::size_t r, std::size_t 
   if (R.MirrorVerdictAt(s).Repeat()) return;
   if (agreement.one_sided == Agreement::OneSided::kTableOnly) {
     // Only the report table: the mirror keeps the row free, as the program always did.
-    SetTableVerdict(P, q, {Verdict::kConfirmedOne}, language_);
+    DecideTable(p, q, {Verdict::kConfirmedOne});
   } else {
-    SetVerdict(P, q, Verdict::kConfirmedOne, language_);
+    Decide(p, q, {Verdict::kConfirmedOne});
   }
   RememberPartner(p, q, r, s);
 }
@@ -161,11 +178,21 @@ void CrossCheck::Compare(std::size_t p, std::size_t q, std::size_t r, std::size_
 }
 
 void CrossCheck::PeriodTest(std::size_t p, std::size_t q, std::size_t r, std::size_t s) {
-  app::Report& P = ReportAt(p);
-  PeriodStatus status =
+  const app::Report& P = ReportAt(p);
+  const PeriodStatus status =
       period_.Classify(P.table.Cell(q, ReportCol::kDate), P.table.Cell(q, ReportCol::kTime));
-  if (status == PeriodStatus::kInside) return;
-  if (status == PeriodStatus::kOutsideTime && r != kNoRow && P.VerdictAt(q).Confirmed()) {
+  PeriodTest(p, q, r, s,
+             status == PeriodStatus::kInside        ? Period::kInside
+             : status == PeriodStatus::kOutsideTime ? Period::kOutsideTime
+                                                    : Period::kOutsideDate);
+}
+
+void CrossCheck::PeriodTest(std::size_t p, std::size_t q, std::size_t r, std::size_t s,
+                            Period period) {
+  if (period == Period::kUnreadable) return PeriodTest(p, q, r, s);
+  if (period == Period::kInside) return;
+  app::Report& P = ReportAt(p);
+  if (period == Period::kOutsideTime && r != kNoRow && P.VerdictAt(q).Confirmed()) {
     // The correspondent's row that learns of it is the one confirmed with q, wherever that
     // row stands; without one, the row being compared.
     std::size_t target = r, target_row = s;
@@ -173,12 +200,12 @@ void CrossCheck::PeriodTest(std::size_t p, std::size_t q, std::size_t r, std::si
       target = partners_[p][q].report;
       target_row = partners_[p][q].row;
     }
-    SetMirrorVerdict(ReportAt(target), target_row, {Verdict::kPartnerOutside}, language_);
+    DecideMirror(target, target_row, {Verdict::kPartnerOutside});
     session_.journal.Line("- Участник: " + session_.participants[p] + ": №" + std::to_string(q) +
                           " " + MarkText({Verdict::kOutside}, language_, P.table, q) +
                           "; корреспондент: " + session_.participants[target]);
   }
-  SetVerdict(P, q, Verdict::kOutside, language_);
+  Decide(p, q, {Verdict::kOutside});
 }
 
 void CrossCheck::WarnRow(std::size_t p, std::size_t q, const std::exception& error) {
@@ -200,8 +227,24 @@ void CrossCheck::FindAgreements(std::size_t p, LookUps& look_ups,
   const std::size_t rows = ReportAt(p).table.RowCount();
   findings.begin.assign(rows + 1, 0);
   findings.found.clear();
+  findings.periods.assign(rows, Period::kInside);
+  const core::Table& pt = ReportAt(p).table;
   for (std::size_t q = 1; q < rows; ++q) {
     findings.begin[q] = static_cast<std::uint32_t>(findings.found.size());
+    try {
+      switch (period_.Classify(pt.Cell(q, ReportCol::kDate), pt.Cell(q, ReportCol::kTime))) {
+        case PeriodStatus::kInside:
+          break;
+        case PeriodStatus::kOutsideTime:
+          findings.periods[q] = Period::kOutsideTime;
+          break;
+        case PeriodStatus::kOutsideDate:
+          findings.periods[q] = Period::kOutsideDate;
+          break;
+      }
+    } catch (const ConversionError&) {
+      findings.periods[q] = Period::kUnreadable;
+    }
     const int r = findings.correspondents[q];
     if (r < 0 || !HasRows(static_cast<std::size_t>(r))) continue;
     // Rows from the first unreadable one on are left to the write phase, which compares
@@ -216,11 +259,11 @@ void CrossCheck::FindAgreements(std::size_t p, LookUps& look_ups,
   findings.begin[rows] = static_cast<std::uint32_t>(findings.found.size());
 }
 
-void CrossCheck::CheckQso(std::size_t p, std::size_t q, int correspondent,
+void CrossCheck::CheckQso(std::size_t p, std::size_t q, int correspondent, Period period,
                           std::span<const Found> found) {
   if (correspondent < 0 || !HasRows(static_cast<std::size_t>(correspondent))) {
     try {
-      PeriodTest(p, q, kNoRow, kNoRow);
+      PeriodTest(p, q, kNoRow, kNoRow, period);
     } catch (const ConversionError& e) {
       WarnRow(p, q, e);
     }
@@ -240,7 +283,7 @@ void CrossCheck::CheckQso(std::size_t p, std::size_t q, int correspondent,
     // After the first row the test cannot change anything any more: an outside QSO is
     // marked and no longer carries "+", an inside one stays as it is.
     try {
-      PeriodTest(p, q, r, 1);
+      PeriodTest(p, q, r, 1, period);
     } catch (const ConversionError& e) {
       WarnRow(p, q, e);
       return;
@@ -358,7 +401,7 @@ void CrossCheck::Run() {
       for (std::size_t q = 1; q < rows; ++q) {
         const std::span<const Found> found(f.found.data() + f.begin[q],
                                            f.begin[q + 1] - f.begin[q]);
-        CheckQso(p, q, f.correspondents[q], found);
+        CheckQso(p, q, f.correspondents[q], f.periods[q], found);
       }
       EndReport(p);
     }

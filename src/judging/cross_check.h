@@ -3,7 +3,8 @@
 // the correspondent's report. A QSO found there with the fields the rules ask for in
 // agreement is confirmed for both stations ("++"); with KorPodtQSO = 1 a QSO the station
 // received correctly is kept for it alone ("+"); QSOs outside the contest periods are
-// marked. Only column 12 of the report and mirror tables is written.
+// marked. Only column 12 of the report and mirror tables is written, once per row decided,
+// at the end of the stage.
 //
 // The stage visits, for each QSO, only the correspondent's rows with the matching pair of
 // calls (an index per report, in row order), and knows beforehand the first row whose
@@ -27,6 +28,7 @@
 #include "judging/contest_period.h"
 #include "judging/descriptions.h"
 #include "judging/exchange_rules.h"
+#include "judging/marks.h"
 #include "judging/participant_facts.h"
 #include "judging/participant_index.h"
 #include "judging/row_index.h"
@@ -51,7 +53,8 @@ class CrossCheck {
   bool Examines(std::size_t report) const;
   void BeginReport(std::size_t p);
   void EndReport(std::size_t p);
-  // Shows the warnings when there are any.
+  // Writes the marks of the rows decided (column 12 of report and mirror tables) and shows
+  // the warnings when there are any.
   void End();
   // What the cells of QSO q of report p and row s of report r say, marks aside.
   struct Agreement {
@@ -86,8 +89,11 @@ class CrossCheck {
     std::uint32_t row;
     Agreement agreement;
   };
+  // Where each QSO lies against the contest periods, worked out with its agreements.
+  enum class Period : std::uint8_t { kInside, kOutsideTime, kOutsideDate, kUnreadable };
   struct ReportFindings {
     std::vector<int> correspondents;  // report of each QSO's correspondent, or -1
+    std::vector<Period> periods;
     std::vector<std::uint32_t> begin;
     std::vector<Found> found;
   };
@@ -100,6 +106,10 @@ class CrossCheck {
   app::Report& ReportAt(std::size_t i) { return *session_.reports[i]; }
   const app::Report& ReportAt(std::size_t i) const { return *session_.reports[i]; }
   bool HasRows(std::size_t i) const;
+  // A verdict decided, its text written by End: in the report and mirror tables, or in one.
+  void Decide(std::size_t report, std::size_t row, app::QsoVerdict verdict);
+  void DecideTable(std::size_t report, std::size_t row, app::QsoVerdict verdict);
+  void DecideMirror(std::size_t report, std::size_t row, app::QsoVerdict verdict);
   void RememberPartner(std::size_t report, std::size_t row, std::size_t other,
                        std::size_t other_row);
   void BuildIndexes();
@@ -110,7 +120,10 @@ class CrossCheck {
   // The compare phase for one report: every agreeing candidate row of every QSO.
   void FindAgreements(std::size_t p, LookUps& look_ups, ReportFindings& findings) const;
   // The write phase for QSO q, from what the compare phase found.
-  void CheckQso(std::size_t p, std::size_t q, int correspondent, std::span<const Found> found);
+  void CheckQso(std::size_t p, std::size_t q, int correspondent, Period period,
+                std::span<const Found> found);
+  // PeriodTest with the period already known (kUnreadable: worked out again, to throw).
+  void PeriodTest(std::size_t p, std::size_t q, std::size_t r, std::size_t s, Period period);
   // Band index and minute of a row as Run read them beforehand; a cell that could not be
   // read (or a row of a comparison made outside Run) is read here, with its error.
   int BandAt(std::size_t report, std::size_t row, std::string_view cell) const;
@@ -127,6 +140,7 @@ class CrossCheck {
   // Which row each confirmed row was confirmed with: the correspondent's row that learns
   // of an outside QSO is that row.
   std::vector<std::vector<Partner>> partners_;
+  PendingMarks pending_;
   // Built by Run: the call-pair index and the first unreadable row of each report.
   std::vector<PairIndex> pairs_;
   std::vector<std::size_t> first_bad_row_;

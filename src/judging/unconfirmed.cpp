@@ -184,8 +184,9 @@ void UnconfirmedMarking::FindDescriptions(int pass, std::size_t S,
     findings[s].correspondent = Q;
     if (Q == kSkip) continue;
     const Lookup& l = lookups_[Q];
+    findings[s].readable = RowReadable(st, s);
     // A scan would stop at the first row it cannot compare.
-    const std::size_t limit = RowReadable(st, s) ? l.first_bad : 1;
+    const std::size_t limit = findings[s].readable ? l.first_bad : 1;
     if (limit <= 1) continue;
     // Only rows with both calls in agreement describe a field; in pass 2 also rows of
     // the same day within the tolerance, which may describe a call copied wrongly.
@@ -222,7 +223,7 @@ void UnconfirmedMarking::DescribeReport(int pass, std::size_t S,
     if (findings[s].row != 0 && NoteEmpty(S, s)) {
       WriteDescription(S, s, Q, findings[s].row, findings[s].kind);
     }
-    const std::size_t limit = RowReadable(Unconfirmed(S), s) ? lookups_[Q].first_bad : 1;
+    const std::size_t limit = findings[s].readable ? lookups_[Q].first_bad : 1;
     if (limit < Unconfirmed(Q).RowCount()) {
       try {
         DescribePair(pass, S, s, Q, limit);
@@ -235,28 +236,36 @@ void UnconfirmedMarking::DescribeReport(int pass, std::size_t S,
 }
 
 void UnconfirmedMarking::NoLog() {
-  MissingReportCounter counter(session_.missing_reports);
-  for (std::size_t i = 0; i < session_.reports.size(); ++i) {
-    if (!Describes(i)) continue;
-    core::Table& t = Unconfirmed(i);
+  // Each report's notes go into its own table, side by side; the missing-report table
+  // counts the calls in report order afterwards.
+  const std::size_t n = session_.reports.size();
+  std::vector<std::vector<std::uint32_t>> marked(n);
+  core::ParallelFor(n, [&](std::size_t i) {
+    if (!Describes(i)) return;
+    const core::Table& t = Unconfirmed(i);
     for (std::size_t row = 1; row < t.RowCount(); ++row) {
       if (!NoteEmpty(i, row)) continue;
       std::string_view call = t.Cell(row, ReportCol::kCall);
       if (index_.Find(call) >= 0) continue;
-      std::string correspondent(call);
-      std::string own = t.CellText(row, ReportCol::kOwnCall);
-      SetNote(i, row, app::NoteKind::kNoLog, ErrorKind::kCount,
-              NoLogNote(correspondent, language_));
-      counter.Add(correspondent, own);
+      SetNote(i, row, app::NoteKind::kNoLog, ErrorKind::kCount, NoLogNote(call, language_));
+      marked[i].push_back(static_cast<std::uint32_t>(row));
+    }
+  });
+  MissingReportCounter counter(session_.missing_reports);
+  for (std::size_t i = 0; i < n; ++i) {
+    const core::Table* t = marked[i].empty() ? nullptr : &Unconfirmed(i);
+    for (std::uint32_t row : marked[i]) {
+      counter.Add(t->Cell(row, ReportCol::kCall), t->Cell(row, ReportCol::kOwnCall));
     }
   }
 }
 
 void UnconfirmedMarking::PruneKeptForOneSide() {
-  for (auto& report : session_.reports) {
-    if (!report) continue;
-    core::Table& t = report->unconfirmed;
-    std::vector<app::UnconfirmedRow>& rows = report->unconfirmed_rows;
+  core::ParallelFor(session_.reports.size(), [&](std::size_t i) {
+    if (!session_.reports[i]) return;
+    app::Report& report = *session_.reports[i];
+    core::Table& t = report.unconfirmed;
+    std::vector<app::UnconfirmedRow>& rows = report.unconfirmed_rows;
     std::vector<bool> keep(t.RowCount(), true);
     bool any = false;
     for (std::size_t row = 1; row < t.RowCount(); ++row) {
@@ -265,7 +274,7 @@ void UnconfirmedMarking::PruneKeptForOneSide() {
         keep[row] = false, any = true;
       }
     }
-    if (!any) continue;
+    if (!any) return;
     t.KeepRows(keep);
     std::vector<app::UnconfirmedRow> kept;
     kept.reserve(rows.size());
@@ -273,19 +282,19 @@ void UnconfirmedMarking::PruneKeptForOneSide() {
       if (keep[row]) kept.push_back(rows[row - 1]);
     }
     rows = std::move(kept);
-  }
+  });
 }
 
 void UnconfirmedMarking::NotInLog() {
-  for (std::size_t i = 0; i < session_.reports.size(); ++i) {
-    if (!session_.reports[i]) continue;
+  core::ParallelFor(session_.reports.size(), [&](std::size_t i) {
+    if (!session_.reports[i]) return;
     const core::Table& t = Unconfirmed(i);
     for (std::size_t row = 1; row < t.RowCount(); ++row) {
       if (!NoteEmpty(i, row)) continue;
       SetNote(i, row, app::NoteKind::kNotInLog, ErrorKind::kNotInLog,
               NotInLogNote(t.CellText(row, ReportCol::kCall), language_));
     }
-  }
+  });
 }
 
 void UnconfirmedMarking::Finish() {

@@ -77,6 +77,7 @@ class UnconfirmedMarking {
     std::size_t correspondent = kSkip;
     std::uint32_t row = 0;
     ErrorKind kind = ErrorKind::kCount;
+    bool readable = false;  // band and time of the row itself can be read
   };
 
   core::Table& Unconfirmed(std::size_t i) { return session_.reports[i]->unconfirmed; }
