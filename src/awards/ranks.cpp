@@ -8,7 +8,7 @@
 #include "core/numbers.h"
 #include "core/text.h"
 #include "judging/exchange_rules.h"
-#include "output/participants.h"
+#include "judging/participant_facts.h"
 #include "refdata/locator.h"
 #include "scoring/sort.h"
 
@@ -107,7 +107,8 @@ bool IsWoman(const RankSettings& settings, std::string_view call, std::string_vi
 // Puts the participants of one group into its table, in the order of the subgroup list and
 // of the distribution table.
 RankGroup CollectGroup(const app::Session& session, std::size_t g, const RankSettings& settings,
-                       const std::vector<std::string>& subgroup_names) {
+                       const std::vector<std::string>& subgroup_names,
+                       const std::vector<std::vector<std::string>>& member_of) {
   RankGroup group;
   group.caption = std::string(kRankGroupCaptions[g]);
   group.table = EmptyGroupTable();
@@ -115,7 +116,7 @@ RankGroup CollectGroup(const app::Session& session, std::size_t g, const RankSet
   for (const std::string& subgroup : subgroup_names) {
     if (std::find(ticked.begin(), ticked.end(), subgroup) == ticked.end()) continue;
     for (std::size_t i = 0; i < session.participants.size() && i < session.reports.size(); ++i) {
-      std::vector<std::string> of = output::SubgroupsOf(session, i);
+      const std::vector<std::string>& of = member_of[i];
       if (std::find(of.begin(), of.end(), subgroup) == of.end()) continue;
       const app::Report& report = *session.reports[i];
       const std::string& call = session.participants[i];
@@ -243,12 +244,15 @@ void MarkRankRepeats(core::Table& t) {
   }
 }
 
-void FillRankReports(app::Session& session) {
-  for (std::size_t i = 0; i < session.reports.size(); ++i) {
-    app::Report& report = *session.reports[i];
+std::vector<std::size_t> FillRankReports(std::vector<std::unique_ptr<app::Report>>& reports,
+                                         const judging::ParticipantFactsList& facts) {
+  std::vector<std::size_t> filled;
+  for (std::size_t i = 0; i < reports.size(); ++i) {
+    app::Report& report = *reports[i];
     report.rank.Clear();
     app::SetRankHeading(report.rank);
-    if (output::IsListenersReport(session, i)) continue;
+    if (facts.IsListener(i)) continue;
+    filled.push_back(i);
     const core::Table& qsos = report.table;
     for (std::size_t r = 1; r < qsos.RowCount(); ++r) {
       if (!report.VerdictAt(r).Confirmed()) continue;
@@ -257,6 +261,7 @@ void FillRankReports(app::Session& session) {
     }
     MarkRankRepeats(report.rank);
   }
+  return filled;
 }
 
 std::int64_t QrbValue(int band, std::int64_t km) {
@@ -359,11 +364,16 @@ std::optional<Rank> EarnedRank(Discipline discipline, VipMethod method, std::str
 RankCalculation CalculateRanks(app::Session& session, const RankSettings& settings) {
   session.journal.Separator();
   session.journal.Line("Расчет разрядов/званий...");
-  FillRankReports(session);
-  std::vector<std::string> subgroup_names = SubgroupNames(session);
+  const judging::ParticipantFactsList facts = judging::WorkOutParticipantFacts(session);
   RankCalculation calc;
+  calc.rank_reports = FillRankReports(session.reports, facts);
+  std::vector<std::string> subgroup_names = SubgroupNames(session);
+  std::vector<std::vector<std::string>> member_of;
+  for (std::size_t i = 0; i < session.participants.size(); ++i) {
+    member_of.push_back(judging::SubgroupNames(session, facts.Of(i).subgroup_rows));
+  }
   for (std::size_t g = 0; g < kRankGroupCount; ++g) {
-    calc.groups.push_back(CollectGroup(session, g, settings, subgroup_names));
+    calc.groups.push_back(CollectGroup(session, g, settings, subgroup_names, member_of));
   }
   std::vector<std::int64_t> qrb_sums;
   if (settings.method == VipMethod::kQrb) {

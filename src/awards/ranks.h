@@ -15,6 +15,7 @@
 
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -23,6 +24,7 @@
 #include "app/session.h"
 #include "awards/ranks_settings.h"
 #include "core/table.h"
+#include "judging/participant_facts.h"
 
 namespace quillmar::awards {
 
@@ -83,6 +85,8 @@ struct RankGroup {
 
 struct RankCalculation {
   std::vector<RankGroup> groups;  // the six groups in caption order, empty ones included
+  // The reports given a rank table, in report order: every report but the listeners'.
+  std::vector<std::size_t> rank_reports;
 };
 
 // --- the steps, each usable on its own -----------------------------------------------
@@ -93,9 +97,11 @@ struct RankCalculation {
 // earlier row whose mode contains this row's mode.
 void MarkRankRepeats(core::Table& rank_table);
 
-// Fills every non-listener's rank report table with the confirmed QSOs ("+" or "++") of
-// its report table (columns 0..12), marks the repeats, and empties the others.
-void FillRankReports(app::Session& session);
+// Fills the rank report table of every report but the listeners' (`facts` indexed like the
+// reports) with the confirmed QSOs ("+" or "++") of its report table (columns 0..12),
+// marks the repeats, and empties the others. Returns the filled reports' indices.
+std::vector<std::size_t> FillRankReports(std::vector<std::unique_ptr<app::Report>>& reports,
+                                         const judging::ParticipantFactsList& facts);
 
 // Method 1's value of a distance in whole kilometres on a band (band-plan index): the band
 // coefficient (2 m 1, 70 cm 1.5, 23 cm 2, higher 3, below 2 m 0) times the distance,

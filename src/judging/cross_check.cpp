@@ -23,7 +23,7 @@ CrossCheck::CrossCheck(app::Session& session)
       rules_(ExchangeRules::Of(*session.contest)),
       period_(*session.contest),
       index_(session.participants),
-      filters_(session),
+      facts_(WorkOutParticipantFacts(session)),
       language_(MarkLanguage(session)),
       partners_(session.reports.size()),
       pending_(session.reports.size()) {}
@@ -34,8 +34,7 @@ bool CrossCheck::HasRows(std::size_t i) const {
 }
 
 bool CrossCheck::Examines(std::size_t report) const {
-  return report < session_.reports.size() && session_.reports[report] &&
-         !filters_.IsListener(report);
+  return report < session_.reports.size() && session_.reports[report] && !facts_.IsListener(report);
 }
 
 void CrossCheck::Begin() {

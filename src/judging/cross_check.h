@@ -29,8 +29,8 @@
 #include "judging/descriptions.h"
 #include "judging/exchange_rules.h"
 #include "judging/marks.h"
+#include "judging/participant_facts.h"
 #include "judging/participant_index.h"
-#include "judging/qso_filter.h"
 #include "judging/row_index.h"
 
 namespace quillmar::judging {
@@ -135,7 +135,7 @@ class CrossCheck {
   ExchangeRules rules_;
   ContestPeriod period_;
   ParticipantIndex index_;
-  ParticipantFilters filters_;
+  ParticipantFactsList facts_;
   Language language_;
   // Which row each confirmed row was confirmed with: the correspondent's row that learns
   // of an outside QSO is that row.

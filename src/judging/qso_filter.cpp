@@ -7,6 +7,7 @@
 #include "contest/judging_settings.h"
 #include "core/numbers.h"
 #include "core/text.h"
+#include "judging/participant_facts.h"
 
 namespace quillmar::judging {
 
@@ -93,11 +94,9 @@ std::optional<std::filesystem::path> FiltrPath(const std::filesystem::path& repo
 
 std::optional<QsoFilter> LoadFiltr(const std::filesystem::path& report_folder,
                                    std::string_view subfolder) {
-  auto path = FiltrPath(report_folder, subfolder);
-  std::error_code ec;
-  // The name is compared exactly, as the program writes it: "filtr.ini" is no filter file.
-  if (!path || !std::filesystem::is_regular_file(*path, ec)) return std::nullopt;
-  return ReadFiltr(core::IniFile(*path));
+  auto folder = LoadFolderFilter(report_folder, subfolder);
+  if (!folder) return std::nullopt;
+  return folder->filter;
 }
 
 void SaveFiltr(const std::filesystem::path& report_folder, std::string_view subfolder,
@@ -153,50 +152,6 @@ int ConfirmedOnBands(const app::Report& report, std::string_view band_list) {
     if (contest::BandInList(band, band_list)) ++count;
   }
   return count;
-}
-
-ParticipantFilters::ParticipantFilters(const app::Session& session) {
-  const std::size_t n = session.participants.size();
-  switches_.resize(n);
-  const bool folders = session.settings.folder_layout == app::FolderLayout::kTree;
-  using contest::SubgroupCol;
-  const core::Table* definitions = session.HasContest() ? &session.contest->subgroups : nullptr;
-  std::unordered_map<std::string, std::optional<QsoFilter>> folder_filters;
-
-  for (std::size_t i = 0; i < n; ++i) {
-    std::string_view placed = session.DistributedSubgroup(i);
-    if (folders) {
-      std::string folder;
-      if (i < session.reports.size() && session.reports[i]) folder = session.reports[i]->subfolder;
-      if (folder.empty()) folder = std::string(placed);
-      auto [it, fresh] = folder_filters.try_emplace(folder);
-      if (fresh) it->second = LoadFiltr(session.report_folder, folder);
-      if (it->second) switches_[i] = {it->second->band_changes, it->second->swl};
-      continue;
-    }
-    if (!definitions || placed.empty()) continue;
-    // One subgroup name, or several joined by "/" when participants enter several.
-    std::vector<std::string> names{std::string(placed)};
-    if (definitions->FindInColumn(static_cast<std::size_t>(SubgroupCol::kName), placed) ==
-        core::Table::npos) {
-      names = core::Split(placed, '/');
-    }
-    for (const std::string& name : names) {
-      std::size_t row =
-          definitions->FindInColumn(static_cast<std::size_t>(SubgroupCol::kName), name);
-      if (row == core::Table::npos) continue;
-      switches_[i].band_changes |= definitions->Cell(row, SubgroupCol::kBandChanges) == "1";
-      switches_[i].listener |= definitions->Cell(row, SubgroupCol::kSwl) == "V";
-    }
-  }
-}
-
-bool ParticipantFilters::BandChanges(std::size_t participant) const {
-  return participant < switches_.size() && switches_[participant].band_changes;
-}
-
-bool ParticipantFilters::IsListener(std::size_t participant) const {
-  return participant < switches_.size() && switches_[participant].listener;
 }
 
 }  // namespace quillmar::judging

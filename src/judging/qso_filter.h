@@ -10,7 +10,6 @@
 #include <optional>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 #include <vector>
 
 #include "contest/subgroups.h"
@@ -121,26 +120,5 @@ std::size_t ClaimedRowCount(const app::Report& report);
 // Confirmed QSOs ("++", "+") of a report on the bands of an extra table's band list
 // (contest::BandInList); 0 for an empty list.
 int ConfirmedOnBands(const app::Report& report, std::string_view band_list);
-
-// The filter switches of each participant, resolved once for a stage: in a flat folder
-// from the definition rows of the participant's subgroup(s) named in the distribution
-// table, in the sub-folder arrangement from the FILTR.ini of the report's sub-folder.
-class ParticipantFilters {
- public:
-  explicit ParticipantFilters(const app::Session& session);
-
-  // Band-change checking: flat — column 9 of a subgroup row is "1"; sub-folders —
-  // PerehodBand of FILTR.ini (true when the key is missing, false without the file).
-  bool BandChanges(std::size_t participant) const;
-  // Listeners' report: flat — column 10 of a subgroup row is "V"; sub-folders — SWL/SWLEn.
-  bool IsListener(std::size_t participant) const;
-
- private:
-  struct Switches {
-    bool band_changes = false;
-    bool listener = false;
-  };
-  std::vector<Switches> switches_;
-};
 
 }  // namespace quillmar::judging

@@ -50,11 +50,10 @@ RepeatCheck::RepeatCheck(app::Session& session, RepeatTiming timing)
       timing_(timing),
       rules_(RepeatSwitches::Of(session.contest->config)),
       language_(MarkLanguage(session)),
-      filters_(session) {}
+      facts_(WorkOutParticipantFacts(session)) {}
 
 bool RepeatCheck::Examines(std::size_t report) const {
-  return report < session_.reports.size() && session_.reports[report] &&
-         !filters_.IsListener(report);
+  return report < session_.reports.size() && session_.reports[report] && !facts_.IsListener(report);
 }
 
 void RepeatCheck::BeginReport(std::size_t report) {
@@ -167,7 +166,7 @@ void CheckBandChanges(app::Session& session) {
   const contest::ContestConfig& config = session.contest->config;
   const int allowed = config.Int(ConfKey::kKolwoPerehods);
   const bool per_tour = config.Bool(ConfKey::kRaznTurs);
-  ParticipantFilters filters(session);
+  const ParticipantFactsList facts = WorkOutParticipantFacts(session);
   const Language language = MarkLanguage(session);
   // Each report's count and verdicts go into its own tables: the reports are counted side
   // by side, and the journal and the distribution follow in report order.
@@ -178,7 +177,7 @@ void CheckBandChanges(app::Session& session) {
   };
   std::vector<Count> counts(session.reports.size());
   core::ParallelFor(session.reports.size(), [&](std::size_t i) {
-    if (!session.reports[i] || !filters.BandChanges(i)) return;
+    if (!session.reports[i] || !facts.BandChanges(i)) return;
     app::Report& report = *session.reports[i];
     core::Table& t = report.table;
     if (t.DataRowCount() == 0) return;

@@ -15,7 +15,7 @@
 #include "app/session.h"
 #include "core/table.h"
 #include "judging/descriptions.h"
-#include "judging/qso_filter.h"
+#include "judging/participant_facts.h"
 
 namespace quillmar::judging {
 
@@ -75,7 +75,7 @@ class RepeatCheck {
   RepeatTiming timing_;
   RepeatSwitches rules_;
   Language language_;
-  ParticipantFilters filters_;
+  ParticipantFactsList facts_;
 };
 
 // Band changes: the changes of band counted through a report (restarting in every tour

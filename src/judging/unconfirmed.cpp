@@ -19,7 +19,7 @@ UnconfirmedMarking::UnconfirmedMarking(app::Session& session)
       layout_(LayoutOf(rules_)),
       language_(MarkLanguage(session)),
       index_(session.participants),
-      filters_(session) {}
+      facts_(WorkOutParticipantFacts(session)) {}
 
 bool UnconfirmedMarking::NoteEmpty(std::size_t i, std::size_t row) const {
   const app::UnconfirmedRow& u = Row(i, row);
@@ -39,8 +39,7 @@ std::string UnconfirmedMarking::RowNumber(std::size_t i, std::size_t row) const 
 }
 
 bool UnconfirmedMarking::Describes(std::size_t report) const {
-  return report < session_.reports.size() && session_.reports[report] &&
-         !filters_.IsListener(report);
+  return report < session_.reports.size() && session_.reports[report] && !facts_.IsListener(report);
 }
 
 void UnconfirmedMarking::Begin() {
@@ -59,7 +58,7 @@ void UnconfirmedMarking::Collect() {
   core::ParallelFor(session_.reports.size(), [&](std::size_t i) {
     if (!session_.reports[i]) return;
     app::Report& report = *session_.reports[i];
-    const bool listener = filters_.IsListener(i);
+    const bool listener = facts_.IsListener(i);
     for (std::size_t row = 1; row < report.table.RowCount(); ++row) {
       const app::QsoVerdict verdict = report.VerdictAt(row);
       if (listener ? verdict.Confirmed() : verdict.Is(app::Verdict::kConfirmedBoth)) continue;

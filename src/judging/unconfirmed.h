@@ -25,8 +25,8 @@
 #include "app/session.h"
 #include "judging/descriptions.h"
 #include "judging/exchange_rules.h"
+#include "judging/participant_facts.h"
 #include "judging/participant_index.h"
-#include "judging/qso_filter.h"
 #include "judging/row_index.h"
 
 namespace quillmar::judging {
@@ -109,7 +109,7 @@ class UnconfirmedMarking {
   FlagLayout layout_;
   Language language_;
   ParticipantIndex index_;
-  ParticipantFilters filters_;
+  ParticipantFactsList facts_;
   std::vector<Lookup> lookups_;
 };
 

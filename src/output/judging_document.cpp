@@ -13,7 +13,7 @@
 #include "contest/schema.h"
 #include "core/files.h"
 #include "core/parallel.h"
-#include "judging/qso_filter.h"
+#include "judging/participant_facts.h"
 #include "output/json_writer.h"
 
 namespace quillmar::output {
@@ -88,8 +88,8 @@ void Contest(JsonWriter& w, const app::Session& session) {
   w.End();
 }
 
-void Report(JsonWriter& w, const app::Session& session,
-            const judging::ParticipantFilters& filters, std::size_t i) {
+void Report(JsonWriter& w, const app::Session& session, const judging::ParticipantFactsList& facts,
+            std::size_t i) {
   const app::Report& report = *session.reports[i];
   w.BeginObject();
   w.Key("index");
@@ -101,7 +101,7 @@ void Report(JsonWriter& w, const app::Session& session,
   w.Key("subgroup");
   w.String(session.DistributedSubgroup(i));
   w.Key("swl");
-  w.Bool(filters.IsListener(i));
+  w.Bool(facts.IsListener(i));
   w.Key("qsos");
   w.BeginArray();
   for (std::size_t row = 1; row < report.table.RowCount(); ++row) {
@@ -151,7 +151,7 @@ void WriteJudgingDocument(std::ostream& out, const app::Session& session,
   w.Key("not_loaded");
   Strings(w, session.not_loaded);
 
-  judging::ParticipantFilters filters(session);
+  const judging::ParticipantFactsList facts = judging::WorkOutParticipantFacts(session);
   w.Key("reports");
   w.BeginArray();
   // The reports are most of the document: a block of them is written on every thread, and
@@ -165,7 +165,7 @@ void WriteJudgingDocument(std::ostream& out, const app::Session& session,
       std::ostringstream part;
       {
         JsonWriter items(part, depth, first + k == 0);
-        Report(items, session, filters, first + k);
+        Report(items, session, facts, first + k);
       }
       parts[k] = std::move(part).str();
     });

@@ -84,17 +84,19 @@ UbnOptions UbnWriter::OptionsFor(const app::Session& session) {
   return options;
 }
 
-UbnReport UbnWriter::ReportOf(const app::Session& session, std::size_t index) {
+UbnReport UbnWriter::ReportOf(const app::Session& session,
+                              const judging::ParticipantFactsList& facts, std::size_t index) {
   const app::Report& report = *session.reports.at(index);
   UbnReport out;
   out.call = index < session.participants.size() ? session.participants[index] : report.call;
   out.file_name = report.name;
-  std::vector<std::string> subgroups = SubgroupsOf(session, index);
+  std::vector<std::string> subgroups =
+      judging::SubgroupNames(session, facts.Of(index).subgroup_rows);
   for (std::size_t k = 0; k < subgroups.size(); ++k) {
     if (k > 0) out.category += ", ";
     out.category += subgroups[k];
   }
-  out.listener = IsListenersReport(session, index);
+  out.listener = facts.IsListener(index);
   out.report = &report;
   return out;
 }
@@ -229,6 +231,7 @@ CommandResult WriteUbnFiles(const app::Session& session, const fs::path& folder,
     journal.Separator();
   };
   std::unordered_set<std::string> used;
+  const judging::ParticipantFactsList facts = judging::WorkOutParticipantFacts(session);
   if (progress) {
     progress->SetStage("UBN");
     progress->SetMaximum(session.reports.empty() ? 0 : session.reports.size() - 1);
@@ -250,7 +253,7 @@ CommandResult WriteUbnFiles(const app::Session& session, const fs::path& folder,
       const std::size_t count = std::min(kBlock, n - first);
       for (std::size_t k = 0; k < count; ++k) {
         Item& item = items[k];
-        item.report = UbnWriter::ReportOf(session, first + k);
+        item.report = UbnWriter::ReportOf(session, facts, first + k);
         item.wanted = UbnWriter::FileStem(item.report);
         item.stem = UniqueUbnStem(item.report, used);
         item.error = nullptr;

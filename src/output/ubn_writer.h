@@ -14,6 +14,7 @@
 #include "core/journal.h"
 #include "core/progress.h"
 #include "core/table.h"
+#include "judging/participant_facts.h"
 #include "output/command_result.h"
 
 namespace quillmar::output {
@@ -43,7 +44,9 @@ class UbnWriter {
   explicit UbnWriter(UbnOptions options) : options_(std::move(options)) {}
 
   static UbnOptions OptionsFor(const app::Session& session);
-  static UbnReport ReportOf(const app::Session& session, std::size_t index);
+  // `facts`: WorkOutParticipantFacts of the session, worked out once for all its files.
+  static UbnReport ReportOf(const app::Session& session, const judging::ParticipantFactsList& facts,
+                            std::size_t index);
 
   std::vector<std::string> Lines(const UbnReport& report) const;
   // The file's bytes: Windows-1251, every line ending with CR LF.

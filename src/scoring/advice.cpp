@@ -11,7 +11,7 @@
 #include "app/band_plan.h"
 #include "core/files.h"
 #include "core/text.h"
-#include "judging/qso_filter.h"
+#include "judging/participant_facts.h"
 
 namespace quillmar::scoring {
 
@@ -75,10 +75,10 @@ class AdviceBuilder {
       participants_.emplace(session.participants[i], i);
     }
     lines_.resize(session.reports.size());
-    const judging::ParticipantFilters filters(session);
+    const judging::ParticipantFactsList facts = judging::WorkOutParticipantFacts(session);
     for (std::size_t i = 0; i < session.reports.size(); ++i) {
       // A listener's lines are stations heard, not QSOs: they give no advice of any kind.
-      if (filters.IsListener(i)) continue;
+      if (facts.IsListener(i)) continue;
       const core::Table& t = session.reports[i]->table;
       auto& lines = lines_[i];
       lines.resize(t.RowCount());

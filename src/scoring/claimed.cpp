@@ -1,6 +1,5 @@
 #include "scoring/claimed.h"
 
-#include <algorithm>
 #include <exception>
 #include <string>
 
@@ -23,18 +22,14 @@ std::vector<app::ResultTable> BuildClaimedTables(app::Session& session) {
     table.table.SetRow(0, {"Место", "Позывной", "Заяв. QSO"});
     tables.push_back(std::move(table));
   }
+  const judging::ParticipantFactsList facts = judging::WorkOutParticipantFacts(session);
   core::Progress& progress = session.progress();
   progress.SetMaximum(session.participants.empty() ? 0 : session.participants.size() - 1);
   for (std::size_t i = 0; i < session.participants.size(); ++i) {
     const std::string& call = session.participants[i];
     // The subgroups come from the distribution already made: nothing here can fail on
     // a report's content.
-    const auto names = SubgroupsOf(session, i);
-    for (std::size_t s = 1; s < defs.RowCount(); ++s) {
-      if (std::find(names.begin(), names.end(), defs.Cell(s, contest::SubgroupCol::kName)) ==
-          names.end()) {
-        continue;
-      }
+    for (std::size_t s : facts.Of(i).subgroup_rows) {
       const std::size_t qsos = i < session.reports.size() && session.reports[i]
                                    ? session.reports[i]->table.DataRowCount()
                                    : 0;

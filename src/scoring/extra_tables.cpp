@@ -14,6 +14,7 @@
 #include "core/numbers.h"
 #include "core/text.h"
 #include "intake/statistics.h"
+#include "judging/participant_facts.h"
 #include "judging/qso_filter.h"
 #include "scoring/results_membership.h"
 #include "scoring/sort.h"
@@ -79,8 +80,9 @@ double PointsOf(const core::Table& table, std::size_t row) {
 
 class ExtraTable {
  public:
-  ExtraTable(app::Session& session, const core::Table& defs, std::size_t d)
-      : session_(session), defs_(defs), d_(d) {}
+  ExtraTable(app::Session& session, const judging::ParticipantFactsList& facts,
+             const core::Table& defs, std::size_t d)
+      : session_(session), facts_(facts), defs_(defs), d_(d) {}
 
   void Fill(core::Table& out, const std::unordered_map<std::string, std::string>& percentages);
 
@@ -91,6 +93,7 @@ class ExtraTable {
   bool Admitted(std::size_t participant, const app::Report& report);
 
   app::Session& session_;
+  const judging::ParticipantFactsList& facts_;
   const core::Table& defs_;
   std::size_t d_;
   std::unique_ptr<CountryFile> partner_area_;
@@ -103,7 +106,8 @@ bool ExtraTable::FromSubgroups(std::size_t participant) const {
   if (Def(ExtraTableCol::kSearchId) != "1") return true;
   std::string_view k1 = Def(ExtraTableCol::kSearchText1);
   std::string_view k2 = Def(ExtraTableCol::kSearchText2);
-  for (const std::string& name : SubgroupsOf(session_, participant)) {
+  for (const std::string& name :
+       judging::SubgroupNames(session_, facts_.Of(participant).subgroup_rows)) {
     if ((!k1.empty() && name.find(k1) != std::string::npos) ||
         (!k2.empty() && name.find(k2) != std::string::npos)) {
       return true;
@@ -238,10 +242,13 @@ void AddExtraTables(app::Session& session) {
 void FillExtraTables(app::Session& session, std::size_t subgroup_tables) {
   const core::Table& defs = session.contest->judging.extra_tables;
   const auto percentages = Percentages(session, subgroup_tables);
+  // Worked out after the 4.6.8.2 rule: a disqualified participant is in the control
+  // subgroup only.
+  const judging::ParticipantFactsList facts = judging::WorkOutParticipantFacts(session);
   for (std::size_t d = 1; d < defs.RowCount(); ++d) {
     const std::size_t t = subgroup_tables + d - 1;
     if (t >= session.results.size()) break;
-    ExtraTable(session, defs, d).Fill(session.results[t].table, percentages);
+    ExtraTable(session, facts, defs, d).Fill(session.results[t].table, percentages);
   }
 }
 

@@ -9,6 +9,7 @@
 
 #include "app/band_plan.h"
 #include "core/numbers.h"
+#include "judging/participant_facts.h"
 #include "judging/qso_filter.h"
 #include "judging/repeats.h"
 #include "scoring/participation.h"
@@ -113,10 +114,10 @@ void ApplySerialNumberRule(app::Session& session) {
   session.progress().Reset();
   session.progress().SetColour(core::GaugeColour::kAlternate);
   const std::string check = EnsureControlSubgroup(session);
-  const judging::ParticipantFilters filters(session);
+  const judging::ParticipantFactsList facts = judging::WorkOutParticipantFacts(session);
 
   for (std::size_t i = 0; i < session.reports.size() && i < session.participants.size(); ++i) {
-    if (!session.reports[i] || filters.IsListener(i)) continue;
+    if (!session.reports[i] || facts.IsListener(i)) continue;
     const std::string& call = session.participants[i];
     const core::Table& table = session.reports[i]->table;
     const SerialFindings f = FindSerialErrors(table, column, numbering, per_tour);

@@ -13,7 +13,7 @@
 #include "core/parallel.h"
 #include "core/prompter.h"
 #include "judging/marks.h"
-#include "judging/qso_filter.h"
+#include "judging/participant_facts.h"
 #include "scoring/extra_tables.h"
 #include "scoring/multipliers.h"
 #include "scoring/participation.h"
@@ -89,7 +89,7 @@ class ResultBuilder {
   std::vector<int> map_;
   std::size_t subgroup_tables_ = 0;
   std::size_t columns_ = 0;
-  std::optional<judging::ParticipantFilters> filters_;
+  judging::ParticipantFactsList facts_;
   std::vector<std::optional<SubgroupFilter>> subgroup_filters_;
 };
 
@@ -176,9 +176,7 @@ void ResultBuilder::ScoreParticipant(std::size_t i, ScoringContext& ctx, Scored&
   const bool own = &ctx == &ctx_;
   const std::size_t subgroups = session_.contest->subgroups.RowCount();
   for (std::size_t s = 1; s < subgroups; ++s) {
-    if (!IsMember(session_, i, session_.contest->subgroups.Cell(s, contest::SubgroupCol::kName))) {
-      continue;
-    }
+    if (!facts_.IsMember(i, s)) continue;
     Score(i, s, ctx, out, own);
   }
   if (!own) {
@@ -252,7 +250,8 @@ void ResultBuilder::CreateTables() {
   }
   subgroup_tables_ = session_.results.size();
   AddExtraTables(session_);
-  filters_.emplace(session_);
+  // The subgroup list is final from here: reloaded, with its control subgroup.
+  facts_ = judging::WorkOutParticipantFacts(session_);
 }
 
 void ResultBuilder::Score(std::size_t i, std::size_t s, ScoringContext& ctx, Scored& out,
@@ -280,7 +279,7 @@ void ResultBuilder::Score(std::size_t i, std::size_t s, ScoringContext& ctx, Sco
   Set(table, row, ResultColumn::kConfirmedQso, std::to_string(confirmed));
   journal.Line("Подсчет очков/множителей для " + call);
 
-  const bool listener = filters_->IsListener(i);
+  const bool listener = facts_.IsListener(i);
   const std::string points = Points(i, listener, ctx, table, row, journal);
   if (listener) {
     Set(table, row, ResultColumn::kClaimedMult, "0");

@@ -2,8 +2,8 @@
 
 #include "app/band_plan.h"
 #include "contest/subgroups.h"
-#include "core/ini.h"
 #include "judging/marks.h"
+#include "judging/participant_facts.h"
 #include "judging/qso_filter.h"
 #include "scoring/results_membership.h"
 
@@ -14,13 +14,13 @@ std::optional<SubgroupFilter> SubgroupFilterOf(const app::Session& session, std:
   const core::Table& defs = session.contest->subgroups;
   SubgroupFilter filter;
   if (FolderArrangement(session)) {
-    auto path =
-        judging::FiltrPath(session.report_folder, defs.Cell(row, contest::SubgroupCol::kName));
-    std::error_code ec;
-    if (!path || !std::filesystem::is_regular_file(*path, ec)) return std::nullopt;
-    auto texts = judging::ReadFiltrTexts(core::IniFile(*path));
-    filter.bands = std::move(texts.bands);
-    filter.modes = std::move(texts.modes);
+    // The members of a folder's subgroup are the participants judged in that folder, so
+    // this is the FILTR.ini their facts hold too.
+    auto folder = judging::LoadFolderFilter(session.report_folder,
+                                            defs.Cell(row, contest::SubgroupCol::kName));
+    if (!folder) return std::nullopt;
+    filter.bands = std::move(folder->texts.bands);
+    filter.modes = std::move(folder->texts.modes);
     filter.folder = true;
   } else {
     filter.bands = defs.CellText(row, contest::SubgroupCol::kFilterBand);

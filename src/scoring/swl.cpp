@@ -10,8 +10,8 @@
 #include "judging/contest_period.h"
 #include "judging/exchange_rules.h"
 #include "judging/marks.h"
+#include "judging/participant_facts.h"
 #include "judging/participant_index.h"
-#include "judging/qso_filter.h"
 
 namespace quillmar::scoring {
 namespace {
@@ -67,7 +67,7 @@ class SwlCheck {
         rules_(ExchangeRules::Of(*session.contest)),
         period_(*session.contest, 1),
         index_(session.participants),
-        filters_(session),
+        facts_(judging::WorkOutParticipantFacts(session)),
         language_(judging::MarkLanguage(session)),
         days_(session.reports.size()) {}
 
@@ -98,7 +98,7 @@ class SwlCheck {
   ExchangeRules rules_;
   judging::ContestPeriod period_;
   judging::ParticipantIndex index_;
-  judging::ParticipantFilters filters_;
+  judging::ParticipantFactsList facts_;
   judging::Language language_;
   std::vector<std::optional<DayIndex>> days_;
 };
@@ -117,7 +117,7 @@ void SwlCheck::Run() {
   }
   session_.warnings.clear();
   for (std::size_t i = 0; i < session_.reports.size() && i < session_.participants.size(); ++i) {
-    if (session_.reports[i] && filters_.IsListener(i)) CheckReport(i);
+    if (session_.reports[i] && facts_.IsListener(i)) CheckReport(i);
   }
   if (!session_.warnings.empty()) session_.warnings_to_show = true;
 }

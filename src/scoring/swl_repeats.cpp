@@ -10,7 +10,7 @@
 #include "core/text.h"
 #include "judging/exchange_rules.h"
 #include "judging/marks.h"
-#include "judging/qso_filter.h"
+#include "judging/participant_facts.h"
 #include "scoring/swl.h"
 
 namespace quillmar::scoring {
@@ -148,10 +148,10 @@ void SwlRepeats::Report(std::size_t i) {
 
 void FindSwlRepeats(app::Session& session, judging::RepeatTiming timing) {
   if (!session.HasContest()) return;
-  const judging::ParticipantFilters filters(session);
+  const judging::ParticipantFactsList facts = judging::WorkOutParticipantFacts(session);
   SwlRepeats check(session, timing);
   for (std::size_t i = 0; i < session.reports.size() && i < session.participants.size(); ++i) {
-    if (session.reports[i] && filters.IsListener(i)) check.Report(i);
+    if (session.reports[i] && facts.IsListener(i)) check.Report(i);
     session.progress().ProcessPending();
   }
 }

@@ -252,7 +252,7 @@ TEST(RankCalculation, ListenersGetNoRankReportAndRanksNeedTheColumn) {
   f.AddQso(last, "14010", "CW", "R1AA", "", "");
   f.AddQso(0, "14010", "CW", "R1AA", "", "", "");
   f.AddQso(0, "14010", "CW", "R2AA", "", "", "+");
-  FillRankReports(f.session());
+  FillRankReports(f.session().reports, judging::WorkOutParticipantFacts(f.session()));
   EXPECT_EQ(f.session().reports[0]->rank.DataRowCount(), 1u);
   EXPECT_EQ(f.session().reports[last]->rank.DataRowCount(), 0u);
   EXPECT_EQ(f.session().reports[0]->rank.ColCount(), app::kRankColumns);

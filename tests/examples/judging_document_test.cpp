@@ -21,7 +21,7 @@
 #include "core/progress.h"
 #include "core/prompter.h"
 #include "core/text.h"
-#include "judging/qso_filter.h"
+#include "judging/participant_facts.h"
 #include "output/judging_document.h"
 #include "workflow/workflow.h"
 
@@ -66,7 +66,7 @@ std::string ReferenceDocument(const app::Session& session,
   doc["contest"] = contest;
   doc["participants"] = Strings(session.participants);
   doc["not_loaded"] = Strings(session.not_loaded);
-  judging::ParticipantFilters filters(session);
+  const judging::ParticipantFactsList facts = judging::WorkOutParticipantFacts(session);
   ordered_json reports = ordered_json::array();
   for (std::size_t i = 0; i < session.reports.size(); ++i) {
     const app::Report& report = *session.reports[i];
@@ -75,7 +75,7 @@ std::string ReferenceDocument(const app::Session& session,
     r["file"] = Cell(report.name);
     r["call"] = Cell(i < session.participants.size() ? session.participants[i] : report.call);
     r["subgroup"] = Cell(session.distribution.Cell(i + 1, app::DistributionCol::kSubgroup));
-    r["swl"] = filters.IsListener(i);
+    r["swl"] = facts.IsListener(i);
     ordered_json qsos = ordered_json::array();
     for (std::size_t row = 1; row < report.table.RowCount(); ++row) {
       qsos.push_back(RowJson(report.table, row, app::kReportColumns));

@@ -2,8 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include <fstream>
-
 #include "judging/fixture.h"
 #include "judging/test_verdicts.h"
 
@@ -11,11 +9,6 @@ namespace quillmar::judging {
 namespace {
 
 using test::Fixture;
-
-void Put(const std::filesystem::path& file, const std::string& text) {
-  std::filesystem::create_directories(file.parent_path());
-  std::ofstream(file, std::ios::binary) << text;
-}
 
 TEST(QsoFilterTest, KeysAreTakenInFileOrderWhateverTheirNames) {
   core::IniFile ini = core::IniFile::FromText(
@@ -118,49 +111,6 @@ TEST(QsoFilterTest, ConfirmedOnTheBandsOfAList) {
   EXPECT_EQ(ConfirmedOnBands(report, "2m"), 2);
   EXPECT_EQ(ConfirmedOnBands(report, "2m/70cm"), 3);
   EXPECT_EQ(ConfirmedOnBands(report, ""), 0);
-}
-
-TEST(QsoFilterTest, SwitchesFromSubgroupDefinitions) {
-  Fixture f;
-  f.session().settings.subgroup_entry = app::SubgroupEntry::kSeveral;
-  f.AddSubgroup("SO", "1", "");
-  f.AddSubgroup("SWL", "0", "V");
-  f.AddSubgroup("MO/2", "0", "");
-  f.AddReport("UA1A", {}, "SO");
-  f.AddReport("R3A-1", {}, "SWL");
-  f.AddReport("UA2B", {}, "MO/2");
-  f.AddReport("UA3C", {}, "MO/2/SO");
-  f.AddReport("UA4D", {}, "");
-  ParticipantFilters p(f.session());
-  const std::vector<std::pair<bool, bool>> expected = {
-      {true, false}, {false, true}, {false, false}, {true, false}, {false, false}};
-  for (std::size_t i = 0; i < expected.size(); ++i) {
-    SCOPED_TRACE(i);
-    EXPECT_EQ(p.BandChanges(i), expected[i].first);
-    EXPECT_EQ(p.IsListener(i), expected[i].second);
-  }
-}
-
-TEST(QsoFilterTest, SwitchesFromFiltrFilesOfSubfolders) {
-  Fixture f;
-  f.session().settings.folder_layout = app::FolderLayout::kTree;
-  const auto folder = f.session().report_folder;
-  Put(folder / "SO" / "FILTR.ini", "[FILTR_PC1]\nFILTR_PC11=1\n");
-  Put(folder / "SWL" / "FILTR.ini", "[PerehodBand]\nPerehodBand=0\n[SWL]\nSWLEn=1\n");
-  Put(folder / "LOWER" / "filtr.ini", "[SWL]\nSWLEn=1\n");
-  f.AddReport("UA1A", {}, "SO");
-  f.AddReport("R3A-1", {}, "SWL");
-  f.AddReport("UA2B", {}, "LOWER");
-  f.AddReport("UA3C", {}, "NONE");
-  ParticipantFilters p(f.session());
-  EXPECT_TRUE(p.BandChanges(0));
-  EXPECT_FALSE(p.IsListener(0));
-  EXPECT_FALSE(p.BandChanges(1));
-  EXPECT_TRUE(p.IsListener(1));
-  for (std::size_t i : {2u, 3u}) {
-    EXPECT_FALSE(p.BandChanges(i));
-    EXPECT_FALSE(p.IsListener(i));
-  }
 }
 
 }  // namespace

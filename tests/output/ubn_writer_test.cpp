@@ -45,7 +45,8 @@ TEST(UbnFile, MatchesGoldenFiles) {
     s.settings.ubn_content = c.content;
     s.settings.ubn_with_qrb = c.qrb;
     UbnWriter writer(UbnWriter::OptionsFor(s));
-    std::string bytes = writer.Bytes(UbnWriter::ReportOf(s, c.participant));
+    std::string bytes =
+        writer.Bytes(UbnWriter::ReportOf(s, judging::WorkOutParticipantFacts(s), c.participant));
     EXPECT_EQ(bytes, test::Golden(c.golden, bytes));
   }
 }
@@ -53,8 +54,10 @@ TEST(UbnFile, MatchesGoldenFiles) {
 TEST(UbnFile, IsWindows1251WithCrLfAfterEveryLine) {
   JudgedContest contest(NotesLanguage::kRussian);
   contest.session().settings.ubn_language = app::Language::kRussian;
-  std::string bytes = UbnWriter(UbnWriter::OptionsFor(contest.session()))
-                          .Bytes(UbnWriter::ReportOf(contest.session(), 0));
+  std::string bytes =
+      UbnWriter(UbnWriter::OptionsFor(contest.session()))
+          .Bytes(UbnWriter::ReportOf(contest.session(),
+                                     judging::WorkOutParticipantFacts(contest.session()), 0));
   EXPECT_FALSE(core::IsValidUtf8(bytes));  // Cyrillic as single bytes
   EXPECT_EQ(bytes.substr(0, 11), "\xCF\xCE\xC7\xDB\xC2\xCD\xCE\xC9: U");  // "ПОЗЫВНОЙ: U"
   EXPECT_EQ(bytes.substr(bytes.size() - 2), "\r\n");
@@ -126,7 +129,8 @@ TEST(UbnFile, CategoryJoinsTheParticipantsSubgroups) {
     s.settings.subgroup_entry = c.entry;
     s.distribution.SetCell(1, app::DistributionCol::kSubgroup, c.cell);
     std::vector<std::string> lines =
-        UbnWriter(UbnWriter::OptionsFor(s)).Lines(UbnWriter::ReportOf(s, 0));
+        UbnWriter(UbnWriter::OptionsFor(s))
+            .Lines(UbnWriter::ReportOf(s, judging::WorkOutParticipantFacts(s), 0));
     EXPECT_EQ(lines[2], c.expected);
   }
 }

@@ -5,6 +5,7 @@
 #include <fstream>
 
 #include "core/parallel.h"
+#include "judging/participant_facts.h"
 #include "refdata/locator.h"
 #include "results_fixture.h"
 #include "scoring/results_names.h"
@@ -142,6 +143,27 @@ TEST(ResultTablesTest, SeveralSubgroupsListAParticipantInEach) {
   EXPECT_EQ(w.prompter.entries()[0].title, "Нераспределенные участники");
   EXPECT_EQ(w.prompter.entries()[0].text,
             "Имеются 1 нераспределенных участников.\r\nПроверьте настройки подгрупп и/или отчеты.");
+}
+
+// The judge placed UA1A in two subgroups, then set one subgroup per participant: he is
+// ranked in the first only, and since that is no listeners' subgroup he is scored, as he
+// was cross-checked, as a station (the cross-check once read his "/"-joined cell and took
+// him for a listener).
+TEST(ResultTablesTest, OneSubgroupAfterSeveralRanksAndScoresInTheFirstOnly) {
+  World w;
+  w.FixedPoints(1);
+  w.session.settings.subgroup_entry = app::SubgroupEntry::kSeveral;
+  w.AddSubgroup("SOAB");
+  w.AddSubgroup("SWL", "", "", true);
+  w.AddReport("UA1A", Log(2, 0), {"SOAB", "SWL"});
+  w.Distribute();
+  ASSERT_EQ(w.session.DistributedSubgroup(0), "SOAB/SWL");
+  w.session.settings.subgroup_entry = app::SubgroupEntry::kOne;
+  BuildResultTables(w.session);
+  EXPECT_FALSE(judging::WorkOutParticipantFacts(w.session).IsListener(0));
+  EXPECT_EQ(w.Column("SOAB", ResultColumn::kCall), V{"UA1A"});
+  EXPECT_EQ(w.Column("SWL", ResultColumn::kCall), V{});
+  EXPECT_EQ(w.Column("SOAB", ResultColumn::kConfirmedPoints), V{"2"});
 }
 
 }  // namespace

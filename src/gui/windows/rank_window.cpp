@@ -14,7 +14,6 @@
 #include "gui/models/table_model.h"
 #include "gui/models/table_view.h"
 #include "gui/windows/rank_norms_page.h"
-#include "output/participants.h"
 
 namespace quillmar::gui {
 
@@ -160,9 +159,9 @@ void RankWindow::FillRankReports() {
   rank_caption_->clear();
   if (!calculation_ || main_.Busy()) return;
   const app::Session& s = main_.session();
-  // Listeners earn no rank: their tables stay empty.
-  for (std::size_t i = 0; i < s.reports.size(); ++i) {
-    if (s.reports[i]->rank.RowCount() == 0 || output::IsListenersReport(s, i)) continue;
+  // Listeners earn no rank: the calculation names the reports it gave a rank table.
+  for (std::size_t i : calculation_->rank_reports) {
+    if (i >= s.reports.size() || s.reports[i]->rank.RowCount() == 0) continue;
     rank_indices_.push_back(i);
     rank_reports_->addItem(Q(s.reports[i]->call));
   }
