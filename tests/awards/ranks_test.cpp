@@ -346,6 +346,26 @@ TEST(RankSettingsFile, KeptBesideTheJudgingSettings) {
   EXPECT_EQ(LoadRankSettings(sud).groups[2], back.groups[2]);
 }
 
+TEST(RankSettingsFile, EveryKeyReadsIntoItsOwnFieldAndIsWrittenBackByteForByte) {
+  const std::string text =
+      "[Razryad]\r\nRGroupSportTip=1\r\nRGroupWIP=1\r\nOther1=1\r\n"
+      "RGroup1_1=SO-MIX\r\nRGroup1_2=Один оператор MIX\r\nRGroup2_1=MO-MIX\r\n"
+      "RGroup3_1=SO-SSB\r\nRGroup4_1=MO-SSB\r\nRGroup5_1=SO-CW\r\nRGroup6_1=MO-CW\r\n"
+      "Pol_1=UA1ABC\r\nPol_2=R2DEF\r\n";
+  RankSettings s;
+  core::ReadKeys(core::IniFile::FromText(text), RankSettingsKeys(), RankSettings{}, s);
+  EXPECT_EQ(s.discipline, Discipline::kVhf);
+  EXPECT_EQ(s.method, VipMethod::kQrb);
+  EXPECT_TRUE(s.auto_groups);
+  const std::array<std::vector<std::string>, kRankGroupCount> groups = {
+      {{"SO-MIX", "Один оператор MIX"}, {"MO-MIX"}, {"SO-SSB"}, {"MO-SSB"}, {"SO-CW"}, {"MO-CW"}}};
+  EXPECT_EQ(s.groups, groups);
+  EXPECT_EQ(s.women, (std::vector<std::string>{"UA1ABC", "R2DEF"}));
+  core::IniFile written;
+  core::WriteKeys(written, RankSettingsKeys(), s);
+  EXPECT_EQ(written.ToText(), text);
+}
+
 TEST(RankGroupLists, StoredTicksAndTheAutomaticChoice) {
   struct Case {
     const char* name;
