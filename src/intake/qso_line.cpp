@@ -196,8 +196,8 @@ bool QsoLineReader::FillFields(core::Table& table, std::size_t row) {
   }
   // Foreign stations often send no additional exchange at all: their report then holds
   // the correspondent's call where the exchange should be, and a received report beginning
-  // with "59" stands where the call should be. The received fields then go one column to
-  // the right of where they stand, and the received additional exchange is not read.
+  // with "59" stands where the call should be. Every field from the sent exchange's place
+  // on then goes one column further right, and no received additional exchange is read.
   std::size_t shift = 0;
   const std::string_view* call_field = field(FieldAt(QsoField::kCall));
   if (options_.no_sent_additional && tmpl_.sent_rst && call_field &&
