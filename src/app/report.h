@@ -204,6 +204,10 @@ struct Report {
   void SetVerdict(std::size_t row, QsoVerdict verdict, std::string_view text);
   void SetTableVerdict(std::size_t row, QsoVerdict verdict, std::string_view text);
   void SetMirrorVerdict(std::size_t row, QsoVerdict verdict, std::string_view text);
+  // The verdict alone, for a stage that writes the texts of the rows it decided once, at
+  // its end (judging::PendingMarks); until then column 12 keeps the row's earlier text.
+  void DecideTable(std::size_t row, QsoVerdict verdict) { Put(verdicts_, row, verdict); }
+  void DecideMirror(std::size_t row, QsoVerdict verdict) { Put(mirror_verdicts_, row, verdict); }
 
   // Per unconfirmed data row k (element k - 1): its QSO's row and its note as data.
   std::vector<UnconfirmedRow> unconfirmed_rows;

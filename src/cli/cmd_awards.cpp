@@ -84,9 +84,10 @@ void WriteJson(const std::string& file, const nlohmann::ordered_json& doc) {
 void RunRanks(const AwardsOptions& opt) {
   fs::path home = ProgramFolder(opt.home);
   StderrPrompter prompter(opt.yes);
-  core::Progress progress;
+  TerminalProgress progress(true);
   app::Session session(home, prompter, progress);
   OpenAndJudge(session, opt);
+  progress.Finish();
 
   fs::path sud = awards::JudgingSettingsFile(session);
   awards::RankSettings settings = awards::LoadRankSettings(sud);
@@ -158,9 +159,10 @@ void WritePage(const output::HtmlPage& page, const fs::path& file) {
 void RunTeams(const AwardsOptions& opt) {
   fs::path home = ProgramFolder(opt.home);
   StderrPrompter prompter(opt.yes);
-  core::Progress progress;
+  TerminalProgress progress(true);
   app::Session session(home, prompter, progress);
   OpenAndJudge(session, opt);
+  progress.Finish();
 
   fs::path sud = awards::JudgingSettingsFile(session);
   awards::TeamSettings settings = awards::LoadTeamSettings(sud);

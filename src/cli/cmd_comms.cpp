@@ -60,16 +60,12 @@ std::string PasswordFrom(const std::string& variable) {
   return value;
 }
 
-void PrintJournal(core::Journal& journal, bool quiet) {
-  if (!quiet) journal.SetListener([](const std::string& line) { std::cout << line << '\n'; });
-}
-
 void RunMail(const MailOptions& opt) {
   fs::path home = ProgramFolder(opt.home);
   StderrPrompter prompter;
-  core::Progress progress;
+  TerminalProgress progress(!opt.quiet);
   app::Session session(home, prompter, progress);
-  PrintJournal(session.journal, opt.quiet);
+  PrintJournalLines(session.journal, opt.quiet, progress);
   session.contest = ChooseContestByName(home, opt.contest, session.settings, prompter);
 
   comms::MailingOptions mailing;
@@ -234,8 +230,8 @@ void RunFetch(const FetchOptions& opt) {
   if (ftp && server.login.empty()) server.login = "anonymous";
 
   core::Journal journal;
-  PrintJournal(journal, opt.quiet);
-  core::Progress progress;
+  TerminalProgress progress(!opt.quiet);
+  PrintJournalLines(journal, opt.quiet, progress);
   StderrPrompter prompter(opt.yes);
   fs::path to = opt.to;
   comms::ReceptionSummary summary;

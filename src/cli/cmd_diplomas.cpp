@@ -80,10 +80,9 @@ awards::DiplomaTemplate ReadProjectOrFail(const fs::path& project) {
   }
 }
 
-void JudgeFolder(app::Session& session, const DiplomaCliOptions& opt) {
-  if (!opt.quiet) {
-    session.journal.SetListener([](const std::string& line) { std::cout << line << '\n'; });
-  }
+void JudgeFolder(app::Session& session, const DiplomaCliOptions& opt,
+                 TerminalProgress& progress) {
+  PrintJournalLines(session.journal, opt.quiet, progress);
   JudgeContestFolder(session, opt.contest, opt.reports);
 }
 
@@ -91,10 +90,10 @@ void RunDiplomas(const DiplomaCliOptions& opt, Context& ctx) {
   OffscreenApplication gui;
   fs::path home = ProgramFolder(opt.home);
   StderrPrompter prompter(opt.yes);
-  core::Progress progress;
+  TerminalProgress progress(!opt.quiet);
   app::Session session(home, prompter, progress);
   awards::DiplomaTemplate diploma = ReadProjectOrFail(opt.project);
-  JudgeFolder(session, opt);
+  JudgeFolder(session, opt, progress);
 
   core::Table data = awards::BuildDiplomaTable(session);
   if (opt.drop_patronymic) awards::DropPatronymics(data);
@@ -115,6 +114,7 @@ void RunDiplomas(const DiplomaCliOptions& opt, Context& ctx) {
 
   awards::CreateSummary summary =
       awards::CreateDiplomas(diploma, data, rows, options, prompter, progress, session.journal);
+  progress.Finish();
   core::SaveJournal(session.journal, home,
                     session.contest->config.Text(contest::ConfKey::kContest_name_cbr));
   if (summary.stopped) throw CommandError(summary.error);

@@ -35,12 +35,10 @@ void RunConvert(const EdiOptions& opt) {
   // The converter's own message is the reason qlm gives when it stops, so it is kept for
   // that instead of being printed twice.
   StderrPrompter prompter(false, convert::kConvertTitle);
-  core::Progress progress;
+  TerminalProgress progress(!opt.quiet);
   app::Session session(home, prompter, progress);
   session.contest = ChooseContestByName(home, opt.contest, session.settings, prompter);
-  if (!opt.quiet) {
-    session.journal.SetListener([](const std::string& line) { std::cout << line << '\n'; });
-  }
+  PrintJournalLines(session.journal, opt.quiet, progress);
 
   convert::EdiConverter converter;
   if (!convert::OpenEdiFolder(session, converter, opt.source, opt.newest,

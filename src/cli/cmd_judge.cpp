@@ -44,65 +44,6 @@ struct JudgeOptions {
   bool advice = false;  // --advice: review aids in the document and on review.html
 };
 
-// One line on standard error while the run works: the stage, how far it is, and the time
-// since the run began. Only on a terminal, and not with --quiet; redrawn at most ten times
-// a second, so that a stage of millions of steps does not wait on the terminal.
-class TerminalProgress : public core::Progress {
- public:
-  explicit TerminalProgress(bool wanted) : on_(wanted && ::isatty(2) == 1) {}
-  ~TerminalProgress() override { Finish(); }
-  void SetStage(std::string_view name) override {
-    stage_ = name;
-    position_ = 0;
-    maximum_ = 0;
-    Draw(true);
-  }
-  void SetMaximum(std::size_t maximum) override { maximum_ = maximum; }
-  void SetPosition(std::size_t position) override {
-    position_ = position;
-    Draw(false);
-  }
-  // Clears the line, so that what is printed next starts on a clean one.
-  void Finish() {
-    if (drawn_ > 0) std::cerr << '\r' << std::string(drawn_, ' ') << '\r' << std::flush;
-    drawn_ = 0;
-  }
-
- private:
-  using Clock = std::chrono::steady_clock;
-
-  void Draw(bool now) {
-    if (!on_ || stage_.empty()) return;
-    const Clock::time_point t = Clock::now();
-    if (!now && t - last_ < std::chrono::milliseconds(100)) return;
-    last_ = t;
-    const auto seconds =
-        std::chrono::duration_cast<std::chrono::seconds>(t - start_).count();
-    char elapsed[32];
-    std::snprintf(elapsed, sizeof elapsed, "%lld:%02lld", static_cast<long long>(seconds / 60),
-                  static_cast<long long>(seconds % 60));
-    std::string line = stage_;
-    if (maximum_ > 0) {
-      line += ": " + std::to_string(std::min(position_, maximum_) + 1) + "/" +
-              std::to_string(maximum_ + 1);
-    }
-    line += "  " + std::string(elapsed);
-    const std::size_t width = core::CharLength(line);
-    std::cerr << '\r' << line;
-    if (width < drawn_) std::cerr << std::string(drawn_ - width, ' ');
-    std::cerr << std::flush;
-    drawn_ = std::max(drawn_, width);
-  }
-
-  bool on_;
-  std::string stage_;
-  std::size_t maximum_ = 0;
-  std::size_t position_ = 0;
-  std::size_t drawn_ = 0;
-  Clock::time_point start_ = Clock::now();
-  Clock::time_point last_{};
-};
-
 void WriteJson(const fs::path& file, const app::Session& session,
                const std::vector<app::ResultTable>* results = nullptr,
                const nlohmann::ordered_json* more = nullptr) {

@@ -1,5 +1,9 @@
 #include "cli/common.h"
 
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <iostream>
 
@@ -7,10 +11,60 @@
 #include "contest/contest_list.h"
 #include "contest/data_file.h"
 #include "core/files.h"
+#include "core/text.h"
 #include "workflow/program_folder.h"
 #include "workflow/workflow.h"
 
 namespace quillmar::cli {
+
+TerminalProgress::TerminalProgress(bool wanted) : on_(wanted && ::isatty(2) == 1) {}
+
+void TerminalProgress::SetStage(std::string_view name) {
+  stage_ = name;
+  position_ = 0;
+  maximum_ = 0;
+  Draw(true);
+}
+
+void TerminalProgress::SetPosition(std::size_t position) {
+  position_ = position;
+  Draw(false);
+}
+
+void TerminalProgress::Finish() {
+  if (drawn_ > 0) std::cerr << '\r' << std::string(drawn_, ' ') << '\r' << std::flush;
+  drawn_ = 0;
+}
+
+void TerminalProgress::Draw(bool now) {
+  if (!on_ || stage_.empty()) return;
+  const Clock::time_point t = Clock::now();
+  if (!now && t - last_ < std::chrono::milliseconds(100)) return;
+  last_ = t;
+  const auto seconds = std::chrono::duration_cast<std::chrono::seconds>(t - start_).count();
+  char elapsed[32];
+  std::snprintf(elapsed, sizeof elapsed, "%lld:%02lld", static_cast<long long>(seconds / 60),
+                static_cast<long long>(seconds % 60));
+  std::string line = stage_;
+  if (maximum_ > 0) {
+    line += ": " + std::to_string(std::min(position_, maximum_) + 1) + "/" +
+            std::to_string(maximum_ + 1);
+  }
+  line += "  " + std::string(elapsed);
+  const std::size_t width = core::CharLength(line);
+  std::cerr << '\r' << line;
+  if (width < drawn_) std::cerr << std::string(drawn_ - width, ' ');
+  std::cerr << std::flush;
+  drawn_ = std::max(drawn_, width);
+}
+
+void PrintJournalLines(core::Journal& journal, bool quiet, TerminalProgress& progress) {
+  if (quiet) return;
+  journal.SetListener([&progress](const std::string& line) {
+    progress.Finish();
+    std::cout << line << '\n';
+  });
+}
 
 namespace fs = std::filesystem;
 

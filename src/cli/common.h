@@ -2,6 +2,8 @@
 // What several qlm verbs share: the program folder, messages on standard error, and
 // choosing a contest by name the way the contest menu does.
 
+#include <chrono>
+#include <cstddef>
 #include <filesystem>
 #include <string>
 #include <string_view>
@@ -9,6 +11,8 @@
 #include "app/session.h"
 #include "contest/choose.h"
 #include "core/ini.h"
+#include "core/journal.h"
+#include "core/progress.h"
 #include "core/prompter.h"
 
 namespace quillmar::cli {
@@ -31,6 +35,37 @@ class StderrPrompter : public core::Prompter {
   std::string kept_;
   int errors_ = 0;
 };
+
+// One line on standard error while long work goes on: the stage, how far it is, and the
+// time since the work began. Only on a terminal, and not when unwanted (--quiet); redrawn at
+// most ten times a second, so that a stage of millions of steps does not wait on the
+// terminal. Whoever prints to the terminal meanwhile clears the line first (Finish).
+class TerminalProgress : public core::Progress {
+ public:
+  explicit TerminalProgress(bool wanted);
+  ~TerminalProgress() override { Finish(); }
+  void SetStage(std::string_view name) override;
+  void SetMaximum(std::size_t maximum) override { maximum_ = maximum; }
+  void SetPosition(std::size_t position) override;
+  // Clears the line, so that what is printed next starts on a clean one.
+  void Finish();
+
+ private:
+  using Clock = std::chrono::steady_clock;
+  void Draw(bool now);
+
+  bool on_;
+  std::string stage_;
+  std::size_t maximum_ = 0;
+  std::size_t position_ = 0;
+  std::size_t drawn_ = 0;
+  Clock::time_point start_ = Clock::now();
+  Clock::time_point last_{};
+};
+
+// Prints each journal line on standard output as it is written (unless quiet), clearing
+// the progress line first.
+void PrintJournalLines(core::Journal& journal, bool quiet, TerminalProgress& progress);
 
 // The program folder: --home, else $QUILLMAR_HOME, else ~/.local/share/quillmar. A folder
 // that does not exist yet is created and filled from the installed defaults (nothing that

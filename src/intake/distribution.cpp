@@ -1,14 +1,17 @@
 #include "intake/distribution.h"
 
 #include <array>
+#include <cstdint>
 #include <exception>
 #include <unordered_map>
+#include <vector>
 
 #include "app/band_plan.h"
 #include "contest/subgroups.h"
 #include "core/files.h"
 #include "core/ini.h"
 #include "core/numbers.h"
+#include "core/parallel.h"
 #include "core/text.h"
 #include "intake/read_reports.h"
 #include "intake/report_files.h"
@@ -184,22 +187,36 @@ void Distribute(app::Session& session) {
   const bool several = session.settings.subgroup_entry == app::SubgroupEntry::kSeveral;
   core::Progress& progress = session.progress();
   progress.SetColour(core::GaugeColour::kAlternate);
+  // Whether each definition matches reads the participant's report alone: worked out for
+  // all participants side by side, then taken over in participant order.
+  enum class Outcome : std::uint8_t { kNo, kMatches, kBadFrequency };
+  const std::size_t rows = defs.RowCount();
+  std::vector<Outcome> outcomes(n * rows, Outcome::kNo);
+  core::ParallelFor(n, [&](std::size_t i) {
+    SubgroupMatcher matcher(session.participants[i], *session.reports[i], session.contest->config);
+    for (std::size_t r = 1; r < rows; ++r) {
+      Outcome& outcome = outcomes[i * rows + r];
+      try {
+        if (matcher.Matches(defs, r)) outcome = Outcome::kMatches;
+      } catch (const app::BadFrequency&) {
+        outcome = Outcome::kBadFrequency;
+      }
+    }
+  });
   for (std::size_t i = 0; i < n; ++i) {
     const std::string& call = session.participants[i];
     session.distribution.SetCell(app::Session::DistributionRow(i), app::DistributionCol::kCall,
                                  call);
-    SubgroupMatcher matcher(call, *session.reports[i], session.contest->config);
     app::SubgroupChoice& choice = session.subgroup_choices[i];
-    for (std::size_t r = 1; r < defs.RowCount(); ++r) {
-      try {
-        if (matcher.Matches(defs, r)) {
-          session.journal.Line("Определение подгруппы для " + call);
-          if (!several) choice.chosen.assign(choice.chosen.size(), false);
-          choice.chosen[r - 1] = true;
-          WriteChoice(session, i);
-          placed[unassigned_at[call]] = true;
-        }
-      } catch (const app::BadFrequency&) {
+    for (std::size_t r = 1; r < rows; ++r) {
+      const Outcome outcome = outcomes[i * rows + r];
+      if (outcome == Outcome::kMatches) {
+        session.journal.Line("Определение подгруппы для " + call);
+        if (!several) choice.chosen.assign(choice.chosen.size(), false);
+        choice.chosen[r - 1] = true;
+        WriteChoice(session, i);
+        placed[unassigned_at[call]] = true;
+      } else if (outcome == Outcome::kBadFrequency) {
         // The band rule of a definition needs the report's frequency as a number.
         session.prompter().Message("Ошибка определения подгруппы", "ERROR: отчет " + call,
                                    core::MessageIcon::kError);

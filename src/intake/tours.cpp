@@ -5,6 +5,7 @@
 #include "app/report.h"
 #include "contest/dates.h"
 #include "core/numbers.h"
+#include "core/parallel.h"
 #include "core/text.h"
 
 namespace quillmar::intake {
@@ -37,9 +38,9 @@ std::optional<std::int64_t> QsoMinuteStamp(std::string_view date, std::string_vi
 
 void AssignTours(app::Session& session) {
   if (!session.HasContest()) return;
-  contest::TourLocator locator(session.contest->tours);
-  for (std::size_t i = 0; i < session.reports.size(); ++i) {
-    session.journal.Line("Определение времени тура в отчете " + session.participants[i]);
+  const contest::TourLocator locator(session.contest->tours);
+  // Each report's tours go into its own table only: the reports are read side by side.
+  core::ParallelFor(session.reports.size(), [&](std::size_t i) {
     core::Table& table = session.reports[i]->table;
     for (std::size_t row = 1; row < table.RowCount(); ++row) {
       auto stamp = QsoMinuteStamp(table.Cell(row, app::ReportCol::kDate),
@@ -48,6 +49,9 @@ void AssignTours(app::Session& session) {
       std::string_view tour = locator.TourOf(*stamp);
       if (!tour.empty()) table.SetCell(row, app::ReportCol::kTour, tour);
     }
+  });
+  for (std::size_t i = 0; i < session.reports.size(); ++i) {
+    session.journal.Line("Определение времени тура в отчете " + session.participants[i]);
     session.progress().ProcessPending();
   }
   session.journal.Separator();

@@ -1,7 +1,9 @@
 #include "judging/cross_check.h"
 
+#include <algorithm>
 #include <cstdlib>
 
+#include "core/parallel.h"
 #include "core/text.h"
 #include "judging/marks.h"
 #include "judging/missing_reports.h"
@@ -23,7 +25,8 @@ CrossCheck::CrossCheck(app::Session& session)
       index_(session.participants),
       filters_(session),
       language_(MarkLanguage(session)),
-      partners_(session.reports.size()) {}
+      partners_(session.reports.size()),
+      pending_(session.reports.size()) {}
 
 bool CrossCheck::HasRows(std::size_t i) const {
   return i < session_.reports.size() && session_.reports[i] &&
@@ -67,7 +70,23 @@ void CrossCheck::EndReport(std::size_t p) {
 }
 
 void CrossCheck::End() {
+  pending_.Write(session_.reports, language_);
   if (!session_.warnings.empty()) session_.warnings_to_show = true;
+}
+
+void CrossCheck::DecideTable(std::size_t report, std::size_t row, app::QsoVerdict verdict) {
+  ReportAt(report).DecideTable(row, verdict);
+  pending_.Table(ReportAt(report), report, row);
+}
+
+void CrossCheck::DecideMirror(std::size_t report, std::size_t row, app::QsoVerdict verdict) {
+  ReportAt(report).DecideMirror(row, verdict);
+  pending_.Mirror(ReportAt(report), report, row);
+}
+
+void CrossCheck::Decide(std::size_t report, std::size_t row, app::QsoVerdict verdict) {
+  DecideTable(report, row, verdict);
+  DecideMirror(report, row, verdict);
 }
 
 void CrossCheck::RememberPartner(std::size_t report, std::size_t row, std::size_t other,
@@ -79,11 +98,10 @@ void CrossCheck::RememberPartner(std::size_t report, std::size_t row, std::size_
   }
 }
 
-void CrossCheck::Compare(std::size_t p, std::size_t q, std::size_t r, std::size_t s) {
-  app::Report& P = ReportAt(p);
-  app::Report& R = ReportAt(r);
-  const core::Table& pt = P.table;
-  const core::Table& rt = R.table;
+CrossCheck::Agreement CrossCheck::Agree(std::size_t p, std::size_t q, std::size_t r,
+                                        std::size_t s) const {
+  const core::Table& pt = ReportAt(p).table;
+  const core::Table& rt = ReportAt(r).table;
   auto pc = [&](ReportCol c) { return pt.Cell(q, c); };
   auto rc = [&](ReportCol c) { return rt.Cell(s, c); };
 
@@ -94,62 +112,88 @@ void CrossCheck::Compare(std::size_t p, std::size_t q, std::size_t r, std::size_
   const int time_q = MinuteAt(p, q, pc(ReportCol::kTime));
   const int time_s = MinuteAt(r, s, rc(ReportCol::kTime));
 
-  const bool agree = pc(ReportCol::kOwnCall) == rc(ReportCol::kCall) &&
-                     pc(ReportCol::kCall) == rc(ReportCol::kOwnCall) &&
-                     pc(ReportCol::kOwnCall) != pc(ReportCol::kCall) && band_q == band_s &&
-                     ModesAgree(rules_, pc(ReportCol::kMode), rc(ReportCol::kMode)) &&
-                     pc(ReportCol::kDate) == rc(ReportCol::kDate) &&
-                     std::abs(time_q - time_s) <= rules_.tolerance;
-  if (!agree) return;
+  Agreement result;
+  result.agree = pc(ReportCol::kOwnCall) == rc(ReportCol::kCall) &&
+                 pc(ReportCol::kCall) == rc(ReportCol::kOwnCall) &&
+                 pc(ReportCol::kOwnCall) != pc(ReportCol::kCall) && band_q == band_s &&
+                 ModesAgree(rules_, pc(ReportCol::kMode), rc(ReportCol::kMode)) &&
+                 pc(ReportCol::kDate) == rc(ReportCol::kDate) &&
+                 std::abs(time_q - time_s) <= rules_.tolerance;
+  if (!result.agree) return result;
 
-  if (P.VerdictAt(q).Is(Verdict::kNone) && R.MirrorVerdictAt(s).Is(Verdict::kNone)) {
-    ExchangeAgreement ag;
-    ag.rst = rules_.compare_rst && pc(ReportCol::kSentRst) == rc(ReportCol::kRcvdRst) &&
-             pc(ReportCol::kRcvdRst) == rc(ReportCol::kSentRst);
-    if (rules_.serial) {
-      ag.serial =
-          !rules_.compare_serial || (SerialsAgree(pc(ReportCol::kSentNr), rc(ReportCol::kRcvdNr)) &&
-                                     SerialsAgree(pc(ReportCol::kRcvdNr), rc(ReportCol::kSentNr)));
-    }
-    if (rules_.SecondPart()) {
-      TextPair pairs[2] = {{pc(ReportCol::kSentExch), rc(ReportCol::kRcvdExch)},
-                           {pc(ReportCol::kRcvdExch), rc(ReportCol::kSentExch)}};
-      ag.additional = !rules_.compare_additional || AdditionalAgrees(rules_, pairs, 2);
-    }
-    if (RulesConfirm(rules_, ag)) {
-      SetVerdict(P, q, Verdict::kConfirmedBoth, language_);
-      SetVerdict(R, s, Verdict::kConfirmedBoth, language_);
-      RememberPartner(p, q, r, s);
-      RememberPartner(r, s, p, q);
-    }
+  ExchangeAgreement ag;
+  ag.rst = rules_.compare_rst && pc(ReportCol::kSentRst) == rc(ReportCol::kRcvdRst) &&
+           pc(ReportCol::kRcvdRst) == rc(ReportCol::kSentRst);
+  if (rules_.serial) {
+    ag.serial =
+        !rules_.compare_serial || (SerialsAgree(pc(ReportCol::kSentNr), rc(ReportCol::kRcvdNr)) &&
+                                   SerialsAgree(pc(ReportCol::kRcvdNr), rc(ReportCol::kSentNr)));
   }
+  if (rules_.SecondPart()) {
+    TextPair pairs[2] = {{pc(ReportCol::kSentExch), rc(ReportCol::kRcvdExch)},
+                         {pc(ReportCol::kRcvdExch), rc(ReportCol::kSentExch)}};
+    ag.additional = !rules_.compare_additional || AdditionalAgrees(rules_, pairs, 2);
+  }
+  result.confirms_both = RulesConfirm(rules_, ag);
 
-  if (!rules_.keep_one_sided || !P.VerdictAt(q).Is(Verdict::kNone)) return;
-  if (R.MirrorVerdictAt(s).Repeat()) return;
+  // Kept for the station alone: it received the correspondent's exchange correctly.
+  if (!rules_.keep_one_sided) return result;
   const bool serial_received = SerialsAgree(pc(ReportCol::kRcvdNr), rc(ReportCol::kSentNr));
-  TextPair received{pc(ReportCol::kRcvdExch), rc(ReportCol::kSentExch)};
   if (rules_.SerialOnly()) {
-    // Only the report table: the mirror keeps the row free, as the program always did.
-    if (serial_received) {
-      SetTableVerdict(P, q, {Verdict::kConfirmedOne}, language_);
-      RememberPartner(p, q, r, s);
-    }
+    if (serial_received) result.one_sided = Agreement::OneSided::kTableOnly;
+    return result;
+  }
+  if (!rules_.SecondPart() || (rules_.serial && !serial_received)) return result;
+  TextPair received{pc(ReportCol::kRcvdExch), rc(ReportCol::kSentExch)};
+  if (AdditionalAgrees(rules_, &received, 1)) result.one_sided = Agreement::OneSided::kBoth;
+  return result;
+}
+
+void CrossCheck::Apply(std::size_t p, std::size_t q, std::size_t r, std::size_t s,
+                       Agreement agreement) {
+  if (!agreement.agree) return;
+  app::Report& P = ReportAt(p);
+  app::Report& R = ReportAt(r);
+  if (agreement.confirms_both && P.VerdictAt(q).Is(Verdict::kNone) &&
+      R.MirrorVerdictAt(s).Is(Verdict::kNone)) {
+    Decide(p, q, {Verdict::kConfirmedBoth});
+    Decide(r, s, {Verdict::kConfirmedBoth});
+    RememberPartner(p, q, r, s);
+    RememberPartner(r, s, p, q);
+  }
+  if (agreement.one_sided == Agreement::OneSided::kNo || !P.VerdictAt(q).Is(Verdict::kNone)) {
     return;
   }
-  if (!rules_.SecondPart()) return;
-  if (rules_.serial && !serial_received) return;
-  if (AdditionalAgrees(rules_, &received, 1)) {
-    SetVerdict(P, q, Verdict::kConfirmedOne, language_);
-    RememberPartner(p, q, r, s);
+  if (R.MirrorVerdictAt(s).Repeat()) return;
+  if (agreement.one_sided == Agreement::OneSided::kTableOnly) {
+    // Only the report table: the mirror keeps the row free, as the program always did.
+    DecideTable(p, q, {Verdict::kConfirmedOne});
+  } else {
+    Decide(p, q, {Verdict::kConfirmedOne});
   }
+  RememberPartner(p, q, r, s);
+}
+
+void CrossCheck::Compare(std::size_t p, std::size_t q, std::size_t r, std::size_t s) {
+  Apply(p, q, r, s, Agree(p, q, r, s));
 }
 
 void CrossCheck::PeriodTest(std::size_t p, std::size_t q, std::size_t r, std::size_t s) {
-  app::Report& P = ReportAt(p);
-  PeriodStatus status =
+  const app::Report& P = ReportAt(p);
+  const PeriodStatus status =
       period_.Classify(P.table.Cell(q, ReportCol::kDate), P.table.Cell(q, ReportCol::kTime));
-  if (status == PeriodStatus::kInside) return;
-  if (status == PeriodStatus::kOutsideTime && r != kNoRow && P.VerdictAt(q).Confirmed()) {
+  PeriodTest(p, q, r, s,
+             status == PeriodStatus::kInside        ? Period::kInside
+             : status == PeriodStatus::kOutsideTime ? Period::kOutsideTime
+                                                    : Period::kOutsideDate);
+}
+
+void CrossCheck::PeriodTest(std::size_t p, std::size_t q, std::size_t r, std::size_t s,
+                            Period period) {
+  if (period == Period::kUnreadable) return PeriodTest(p, q, r, s);
+  if (period == Period::kInside) return;
+  app::Report& P = ReportAt(p);
+  if (period == Period::kOutsideTime && r != kNoRow && P.VerdictAt(q).Confirmed()) {
     // The correspondent's row that learns of it is the one confirmed with q, wherever that
     // row stands; without one, the row being compared.
     std::size_t target = r, target_row = s;
@@ -157,12 +201,12 @@ void CrossCheck::PeriodTest(std::size_t p, std::size_t q, std::size_t r, std::si
       target = partners_[p][q].report;
       target_row = partners_[p][q].row;
     }
-    SetMirrorVerdict(ReportAt(target), target_row, {Verdict::kPartnerOutside}, language_);
+    DecideMirror(target, target_row, {Verdict::kPartnerOutside});
     session_.journal.Line("- Участник: " + session_.participants[p] + ": №" + std::to_string(q) +
                           " " + MarkText({Verdict::kOutside}, language_, P.table, q) +
                           "; корреспондент: " + session_.participants[target]);
   }
-  SetVerdict(P, q, Verdict::kOutside, language_);
+  Decide(p, q, {Verdict::kOutside});
 }
 
 void CrossCheck::WarnRow(std::size_t p, std::size_t q, const std::exception& error) {
@@ -174,36 +218,78 @@ void CrossCheck::WarnRow(std::size_t p, std::size_t q, const std::exception& err
   session_.Warn("");
 }
 
-void CrossCheck::CheckQso(std::size_t p, std::size_t q, int found,
-                          std::span<const PairIndex::Entry> candidates) {
-  if (found < 0 || !HasRows(static_cast<std::size_t>(found))) {
+std::size_t CrossCheck::SearchLimit(std::size_t p, std::size_t q, std::size_t r) const {
+  return ReadableAt(p, q) ? first_bad_row_[r] : 1;
+}
+
+void CrossCheck::FindAgreements(std::size_t p, LookUps& look_ups,
+                                ReportFindings& findings) const {
+  LookUpReport(p, look_ups, findings.correspondents);
+  const std::size_t rows = ReportAt(p).table.RowCount();
+  findings.begin.assign(rows + 1, 0);
+  findings.found.clear();
+  findings.periods.assign(rows, Period::kInside);
+  const core::Table& pt = ReportAt(p).table;
+  for (std::size_t q = 1; q < rows; ++q) {
+    findings.begin[q] = static_cast<std::uint32_t>(findings.found.size());
     try {
-      PeriodTest(p, q, kNoRow, kNoRow);
+      switch (period_.Classify(pt.Cell(q, ReportCol::kDate), pt.Cell(q, ReportCol::kTime))) {
+        case PeriodStatus::kInside:
+          break;
+        case PeriodStatus::kOutsideTime:
+          findings.periods[q] = Period::kOutsideTime;
+          break;
+        case PeriodStatus::kOutsideDate:
+          findings.periods[q] = Period::kOutsideDate;
+          break;
+      }
+    } catch (const ConversionError&) {
+      findings.periods[q] = Period::kUnreadable;
+    }
+    const int r = findings.correspondents[q];
+    if (r < 0 || !HasRows(static_cast<std::size_t>(r))) continue;
+    // Rows from the first unreadable one on are left to the write phase, which compares
+    // that row again and tells its error.
+    const std::size_t limit = SearchLimit(p, q, static_cast<std::size_t>(r));
+    for (const PairIndex::Entry& entry : look_ups.candidates[q]) {
+      if (entry.row >= limit) break;
+      const Agreement agreement = Agree(p, q, static_cast<std::size_t>(r), entry.row);
+      if (agreement.agree) findings.found.push_back({entry.row, agreement});
+    }
+  }
+  findings.begin[rows] = static_cast<std::uint32_t>(findings.found.size());
+}
+
+void CrossCheck::CheckQso(std::size_t p, std::size_t q, int correspondent, Period period,
+                          std::span<const Found> found) {
+  if (correspondent < 0 || !HasRows(static_cast<std::size_t>(correspondent))) {
+    try {
+      PeriodTest(p, q, kNoRow, kNoRow, period);
     } catch (const ConversionError& e) {
       WarnRow(p, q, e);
     }
     return;
   }
-  const auto r = static_cast<std::size_t>(found);
+  const auto r = static_cast<std::size_t>(correspondent);
   const std::size_t rows = ReportAt(r).table.DataRowCount();
   // The scan would stop at the first row it cannot compare: at once when q itself cannot
   // be read, else at the correspondent's first unreadable row.
-  std::size_t limit = ReadableAt(p, q) ? first_bad_row_[r] : 1;
+  const std::size_t limit = SearchLimit(p, q, r);
   if (limit > 1) {
-    auto it = candidates.begin();
-    if (it != candidates.end() && it->row == 1) {
-      Compare(p, q, r, 1);
+    auto it = found.begin();
+    if (it != found.end() && it->row == 1) {
+      Apply(p, q, r, 1, it->agreement);
       ++it;
     }
     // After the first row the test cannot change anything any more: an outside QSO is
     // marked and no longer carries "+", an inside one stays as it is.
     try {
-      PeriodTest(p, q, r, 1);
+      PeriodTest(p, q, r, 1, period);
     } catch (const ConversionError& e) {
       WarnRow(p, q, e);
       return;
     }
-    for (; it != candidates.end() && it->row < limit; ++it) Compare(p, q, r, it->row);
+    for (; it != found.end(); ++it) Apply(p, q, r, it->row, it->agreement);
   }
   if (limit <= rows) {
     try {
@@ -242,8 +328,8 @@ void CrossCheck::BuildIndexes() {
   pairs_.assign(n, PairIndex());
   first_bad_row_.assign(n, 0);
   numbers_.assign(n, {});
-  for (std::size_t i = 0; i < n; ++i) {
-    if (!session_.reports[i]) continue;
+  core::ParallelFor(n, [&](std::size_t i) {
+    if (!session_.reports[i]) return;
     const core::Table& t = session_.reports[i]->table;
     pairs_[i] = PairIndex(t, static_cast<std::size_t>(ReportCol::kOwnCall),
                           static_cast<std::size_t>(ReportCol::kCall));
@@ -259,56 +345,67 @@ void CrossCheck::BuildIndexes() {
       if ((!band || !minute) && bad == t.RowCount()) bad = row;
     }
     first_bad_row_[i] = bad;
-  }
+  });
 }
 
-void CrossCheck::LookUpReport(std::size_t p) {
+void CrossCheck::LookUpReport(std::size_t p, LookUps& look_ups,
+                              std::vector<int>& correspondents) const {
   // The look-ups depend on the calls alone, never on marks: made for the whole report
   // first, in three sweeps, their memory reads overlap instead of waiting one after the
-  // other, and the row-by-row pass that follows keeps the order the marks depend on.
+  // other.
   const core::Table& pt = ReportAt(p).table;
   const std::size_t rows = pt.RowCount();
-  correspondents_.assign(rows, -1);
-  hashes_.assign(rows, 0);
-  candidates_.assign(rows, {});
+  correspondents.assign(rows, -1);
+  look_ups.hashes.assign(rows, 0);
+  look_ups.candidates.assign(rows, {});
   for (std::size_t q = 1; q < rows; ++q) {
     const int r = index_.Find(pt.Cell(q, ReportCol::kCall));
-    correspondents_[q] = r;
+    correspondents[q] = r;
     if (r < 0) continue;
-    hashes_[q] = PairHash(pt.Cell(q, ReportCol::kCall), pt.Cell(q, ReportCol::kOwnCall));
-    pairs_[static_cast<std::size_t>(r)].PrefetchBucket(hashes_[q]);
+    look_ups.hashes[q] = PairHash(pt.Cell(q, ReportCol::kCall), pt.Cell(q, ReportCol::kOwnCall));
+    pairs_[static_cast<std::size_t>(r)].PrefetchBucket(look_ups.hashes[q]);
   }
   for (std::size_t q = 1; q < rows; ++q) {
-    if (correspondents_[q] < 0) continue;
-    pairs_[static_cast<std::size_t>(correspondents_[q])].PrefetchEntries(hashes_[q]);
+    if (correspondents[q] < 0) continue;
+    pairs_[static_cast<std::size_t>(correspondents[q])].PrefetchEntries(
+        look_ups.hashes[q]);
   }
-  std::size_t touched = 0;
   for (std::size_t q = 1; q < rows; ++q) {
-    if (correspondents_[q] < 0) continue;
-    const auto r = static_cast<std::size_t>(correspondents_[q]);
-    candidates_[q] = pairs_[r].FindHash(hashes_[q]);
-    if (candidates_[q].empty() || !session_.reports[r]) continue;
-    // Reading the first candidate row here brings it close for the pass below.
-    const app::Report& R = *session_.reports[r];
-    const std::size_t row = candidates_[q].front().row;
-    touched +=
-        R.table.Cell(row, ReportCol::kCall).size() + R.MirrorVerdictAt(row).number;
+    if (correspondents[q] < 0) continue;
+    const auto r = static_cast<std::size_t>(correspondents[q]);
+    look_ups.candidates[q] = pairs_[r].FindHash(look_ups.hashes[q]);
   }
-  warm_ += touched;
 }
 
 void CrossCheck::Run() {
   BuildIndexes();
   Begin();
-  for (std::size_t p = 0; p < session_.reports.size(); ++p) {
-    if (!Examines(p)) continue;
-    // A cell that cannot be read is a ConversionError, told for its row by CheckQso; any
-    // other error is a fault of the program and ends the stage.
-    BeginReport(p);
-    LookUpReport(p);
-    const std::size_t rows = ReportAt(p).table.RowCount();
-    for (std::size_t q = 1; q < rows; ++q) CheckQso(p, q, correspondents_[q], candidates_[q]);
-    EndReport(p);
+  const std::size_t n = session_.reports.size();
+  // Reports are compared a block at a time, so that the findings held at once stay small
+  // (a few rows per QSO of one block) while every thread has enough work.
+  constexpr std::size_t kBlock = 64;
+  std::vector<ReportFindings> findings(kBlock);
+  std::vector<LookUps> look_ups(core::WorkerThreads());
+  for (std::size_t first = 0; first < n; first += kBlock) {
+    const std::size_t count = std::min(kBlock, n - first);
+    core::ParallelFor(count, [&](std::size_t k, std::size_t worker) {
+      if (Examines(first + k)) FindAgreements(first + k, look_ups[worker], findings[k]);
+    });
+    for (std::size_t k = 0; k < count; ++k) {
+      const std::size_t p = first + k;
+      if (!Examines(p)) continue;
+      // A cell that cannot be read is a ConversionError, told for its row by CheckQso; any
+      // other error is a fault of the program and ends the stage.
+      BeginReport(p);
+      const std::size_t rows = ReportAt(p).table.RowCount();
+      const ReportFindings& f = findings[k];
+      for (std::size_t q = 1; q < rows; ++q) {
+        const std::span<const Found> found(f.found.data() + f.begin[q],
+                                           f.begin[q + 1] - f.begin[q]);
+        CheckQso(p, q, f.correspondents[q], f.periods[q], found);
+      }
+      EndReport(p);
+    }
   }
   End();
   pairs_.clear();

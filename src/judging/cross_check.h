@@ -3,13 +3,19 @@
 // the correspondent's report. A QSO found there with the fields the rules ask for in
 // agreement is confirmed for both stations ("++"); with KorPodtQSO = 1 a QSO the station
 // received correctly is kept for it alone ("+"); QSOs outside the contest periods are
-// marked. Only column 12 of the report and mirror tables is written.
+// marked. Only column 12 of the report and mirror tables is written, once per row decided,
+// at the end of the stage.
 //
 // The stage visits, for each QSO, only the correspondent's rows with the matching pair of
 // calls (an index per report, in row order), and knows beforehand the first row whose
 // cells cannot be read. The result is the one a scan of every row of the correspondent's
 // report would give; the scan is built from the same parts (Compare, PeriodTest, WarnRow)
 // and the tests hold both against each other.
+//
+// What a comparison finds in the cells (Agreement) never depends on a mark, only what it
+// then writes does. Run therefore compares a block of reports on every worker thread first
+// and afterwards walks the block in report order on one thread, applying the agreements
+// found; the marks come out as one thread comparing and writing in turn would leave them.
 
 #include <cstddef>
 #include <cstdint>
@@ -22,6 +28,7 @@
 #include "judging/contest_period.h"
 #include "judging/descriptions.h"
 #include "judging/exchange_rules.h"
+#include "judging/marks.h"
 #include "judging/participant_index.h"
 #include "judging/qso_filter.h"
 #include "judging/row_index.h"
@@ -46,10 +53,21 @@ class CrossCheck {
   bool Examines(std::size_t report) const;
   void BeginReport(std::size_t p);
   void EndReport(std::size_t p);
-  // Shows the warnings when there are any.
+  // Writes the marks of the rows decided (column 12 of report and mirror tables) and shows
+  // the warnings when there are any.
   void End();
-  // Steps 3–6 for QSO q of report p against row s of report r. Throws ConversionError
-  // before it writes anything.
+  // What the cells of QSO q of report p and row s of report r say, marks aside.
+  struct Agreement {
+    bool agree = false;         // calls, band, mode, date and time fit together
+    bool confirms_both = false;  // the exchange rules confirm it for both stations
+    enum class OneSided : std::uint8_t { kNo, kTableOnly, kBoth } one_sided = OneSided::kNo;
+  };
+  // Reads every cell the comparison needs; throws ConversionError for one it cannot read.
+  Agreement Agree(std::size_t p, std::size_t q, std::size_t r, std::size_t s) const;
+  // Writes what an agreement means for the marks of q and s as they stand now.
+  void Apply(std::size_t p, std::size_t q, std::size_t r, std::size_t s, Agreement agreement);
+  // Steps 3–6 for QSO q of report p against row s of report r (Agree, then Apply). Throws
+  // ConversionError before it writes anything.
   void Compare(std::size_t p, std::size_t q, std::size_t r, std::size_t s);
   // Step 7: the period test of q after its comparison with row s of report r (kNoRow for
   // both when there is no correspondent row). Throws ConversionError.
@@ -65,14 +83,47 @@ class CrossCheck {
     std::uint32_t row = 0;
   };
 
+  // The agreeing rows a report's QSOs found in their correspondents' reports, gathered by
+  // the compare phase: rows found[begin[q]] .. found[begin[q + 1]] belong to QSO q.
+  struct Found {
+    std::uint32_t row;
+    Agreement agreement;
+  };
+  // Where each QSO lies against the contest periods, worked out with its agreements.
+  enum class Period : std::uint8_t { kInside, kOutsideTime, kOutsideDate, kUnreadable };
+  struct ReportFindings {
+    std::vector<int> correspondents;  // report of each QSO's correspondent, or -1
+    std::vector<Period> periods;
+    std::vector<std::uint32_t> begin;
+    std::vector<Found> found;
+  };
+  // Per worker thread: the look-ups of the report being compared, by row.
+  struct LookUps {
+    std::vector<std::uint64_t> hashes;
+    std::vector<std::span<const PairIndex::Entry>> candidates;
+  };
+
   app::Report& ReportAt(std::size_t i) { return *session_.reports[i]; }
+  const app::Report& ReportAt(std::size_t i) const { return *session_.reports[i]; }
   bool HasRows(std::size_t i) const;
+  // A verdict decided, its text written by End: in the report and mirror tables, or in one.
+  void Decide(std::size_t report, std::size_t row, app::QsoVerdict verdict);
+  void DecideTable(std::size_t report, std::size_t row, app::QsoVerdict verdict);
+  void DecideMirror(std::size_t report, std::size_t row, app::QsoVerdict verdict);
   void RememberPartner(std::size_t report, std::size_t row, std::size_t other,
                        std::size_t other_row);
   void BuildIndexes();
-  void LookUpReport(std::size_t p);
-  void CheckQso(std::size_t p, std::size_t q, int correspondent,
-                std::span<const PairIndex::Entry> candidates);
+  void LookUpReport(std::size_t p, LookUps& look_ups, std::vector<int>& correspondents) const;
+  // The rows of the correspondent the search for q compares before its first unreadable
+  // row (all of them when q itself can be read), or 1 when q cannot be read.
+  std::size_t SearchLimit(std::size_t p, std::size_t q, std::size_t r) const;
+  // The compare phase for one report: every agreeing candidate row of every QSO.
+  void FindAgreements(std::size_t p, LookUps& look_ups, ReportFindings& findings) const;
+  // The write phase for QSO q, from what the compare phase found.
+  void CheckQso(std::size_t p, std::size_t q, int correspondent, Period period,
+                std::span<const Found> found);
+  // PeriodTest with the period already known (kUnreadable: worked out again, to throw).
+  void PeriodTest(std::size_t p, std::size_t q, std::size_t r, std::size_t s, Period period);
   // Band index and minute of a row as Run read them beforehand; a cell that could not be
   // read (or a row of a comparison made outside Run) is read here, with its error.
   int BandAt(std::size_t report, std::size_t row, std::string_view cell) const;
@@ -89,6 +140,7 @@ class CrossCheck {
   // Which row each confirmed row was confirmed with: the correspondent's row that learns
   // of an outside QSO is that row.
   std::vector<std::vector<Partner>> partners_;
+  PendingMarks pending_;
   // Built by Run: the call-pair index and the first unreadable row of each report.
   std::vector<PairIndex> pairs_;
   std::vector<std::size_t> first_bad_row_;
@@ -100,11 +152,6 @@ class CrossCheck {
   };
   static constexpr std::int16_t kUnread = INT16_MIN;
   std::vector<std::vector<RowNumbers>> numbers_;
-  // The look-ups of the report being checked, by row.
-  std::vector<int> correspondents_;
-  std::vector<std::uint64_t> hashes_;
-  std::vector<std::span<const PairIndex::Entry>> candidates_;
-  std::size_t warm_ = 0;  // keeps the reads that warm the rows from being left out
 };
 
 // Whether band and time of a report row can be read (the cells every comparison reads as

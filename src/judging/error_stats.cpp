@@ -1,12 +1,13 @@
 #include "judging/error_stats.h"
 
+#include <algorithm>
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <unordered_set>
 #include <vector>
 
 #include "app/session.h"
-#include "core/numbers.h"
 #include "judging/descriptions.h"
 #include "judging/marks.h"
 #include "judging/missing_reports.h"
@@ -47,9 +48,18 @@ void BuildErrorStatistics(app::Session& session) {
   for (std::size_t k = 0; k < kErrorKindCount; ++k) {
     kinds.push_back(StatisticsKind(static_cast<ErrorKind>(k), language));
   }
-  // The reports already named in column 5 of each row: a call that is part of another
-  // listed call still counts as a report of its own.
-  std::vector<std::unordered_set<std::string>> named(1);
+  // The rows are counted in memory and written once: a row's list of reports grows to
+  // thousands of calls, and rewriting its cell for every report took time squared.
+  struct Row {
+    const std::string* kind;
+    std::int64_t errors = 0;
+    std::int64_t reports = 0;
+    std::string calls;
+    // The reports already named: a call that is part of another listed call still counts
+    // as a report of its own.
+    std::unordered_set<std::string> named;
+  };
+  std::vector<Row> rows;
 
   for (std::size_t i = 0; i < n; ++i) {
     if (!session.reports[i]) continue;
@@ -59,28 +69,27 @@ void BuildErrorStatistics(app::Session& session) {
       const std::optional<ErrorKind> error = CountedKind(u);
       if (!error) continue;
       const std::string* kind = &kinds[static_cast<std::size_t>(*error)];
-      std::size_t at = 1;
-      while (at < t.RowCount() &&
-             t.Cell(at, ErrorStatsCol::kKind).find(*kind) == std::string_view::npos) {
-        ++at;
-      }
-      if (at == t.RowCount()) {
-        t.AppendRow({"", *kind, "", "1", "1", call});
-        named.push_back({call});
+      // A kind whose text is part of an earlier row's kind counts in that row.
+      auto row = std::find_if(rows.begin(), rows.end(), [kind](const Row& r) {
+        return r.kind->find(*kind) != std::string::npos;
+      });
+      if (row == rows.end()) {
+        rows.push_back({kind, 1, 1, call, {call}});
         continue;
       }
-      auto bump = [&](ErrorStatsCol col) {
-        t.SetCell(at, col, std::to_string(core::ToIntDef(t.Cell(at, col), 0) + 1));
-      };
-      bump(ErrorStatsCol::kErrors);
-      if (named[at].insert(call).second) {
-        bump(ErrorStatsCol::kReports);
-        t.SetCell(at, ErrorStatsCol::kCalls,
-                  std::string(t.Cell(at, ErrorStatsCol::kCalls)) + ", " + call);
+      ++row->errors;
+      if (row->named.insert(call).second) {
+        ++row->reports;
+        row->calls += ", ";
+        row->calls += call;
       }
     }
     session.progress().SetColour(core::GaugeColour::kNormal);
     session.progress().SetPosition(i);
+  }
+  for (const Row& row : rows) {
+    t.AppendRow({"", *row.kind, "", std::to_string(row.errors), std::to_string(row.reports),
+                 row.calls});
   }
 
   SortDescendingBySwaps(t, static_cast<std::size_t>(ErrorStatsCol::kErrors));

@@ -1,5 +1,9 @@
 #include "judging/marks.h"
 
+#include <algorithm>
+
+#include "core/parallel.h"
+
 namespace quillmar::judging {
 
 using app::ReportCol;
@@ -66,6 +70,33 @@ void SetTableVerdict(app::Report& report, std::size_t row, app::QsoVerdict verdi
 void SetMirrorVerdict(app::Report& report, std::size_t row, app::QsoVerdict verdict,
                       Language language) {
   report.SetMirrorVerdict(row, verdict, MarkText(verdict, language, report.table, row));
+}
+
+void PendingMarks::Flag(const app::Report& report, std::size_t index, std::size_t row,
+                        std::uint8_t which) {
+  if (index >= rows_.size()) rows_.resize(index + 1);
+  std::vector<std::uint8_t>& flags = rows_[index];
+  if (flags.empty()) flags.assign(report.table.RowCount(), 0);
+  if (row < flags.size()) flags[row] |= which;
+}
+
+void PendingMarks::Write(std::vector<std::unique_ptr<app::Report>>& reports, Language language) {
+  core::ParallelFor(std::min(rows_.size(), reports.size()), [&](std::size_t i) {
+    if (!reports[i] || rows_[i].empty()) return;
+    app::Report& report = *reports[i];
+    const std::vector<std::uint8_t>& flags = rows_[i];
+    for (std::size_t row = 1; row < flags.size(); ++row) {
+      if (flags[row] & kTable) {
+        report.table.SetCell(row, ReportCol::kMark,
+                             MarkText(report.VerdictAt(row), language, report.table, row));
+      }
+      if (flags[row] & kMirror) {
+        report.mirror.SetCell(row, ReportCol::kMark,
+                              MarkText(report.MirrorVerdictAt(row), language, report.table, row));
+      }
+    }
+  });
+  rows_.assign(rows_.size(), {});
 }
 
 }  // namespace quillmar::judging

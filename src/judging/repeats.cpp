@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 #include <unordered_map>
+#include <vector>
 
 #include "app/band_plan.h"
 #include "contest/contest_config.h"
@@ -168,19 +169,26 @@ void CheckBandChanges(app::Session& session) {
   const bool per_tour = config.Bool(ConfKey::kRaznTurs);
   ParticipantFilters filters(session);
   const Language language = MarkLanguage(session);
-  for (std::size_t i = 0; i < session.reports.size(); ++i) {
-    if (!session.reports[i] || !filters.BandChanges(i)) continue;
+  // Each report's count and verdicts go into its own tables: the reports are counted side
+  // by side, and the journal and the distribution follow in report order.
+  struct Count {
+    bool checked = false;
+    int changes = 0;
+    int removed = 0;
+  };
+  std::vector<Count> counts(session.reports.size());
+  core::ParallelFor(session.reports.size(), [&](std::size_t i) {
+    if (!session.reports[i] || !filters.BandChanges(i)) return;
     app::Report& report = *session.reports[i];
     core::Table& t = report.table;
-    if (t.DataRowCount() == 0) continue;
-    const std::string& call = session.participants[i];
-    session.progress().ProcessPending();
-    session.journal.Line("Проверка переходов с диапазона на диапазон для " + call);
-    int changes = 0, removed = 0;
+    if (t.DataRowCount() == 0) return;
+    Count& count = counts[i];
+    count.checked = true;
     // A first row without a band leaves the count to start at the first change.
     int current = BandIndexOrNone(t.Cell(1, ReportCol::kBand)).value_or(-1);
     t.SetCell(1, ReportCol::kBandChanges, "0");
     report.mirror.SetCell(1, ReportCol::kBandChanges, "0");
+    int& changes = count.changes;
     for (std::size_t r = 2; r < t.RowCount(); ++r) {
       auto band = BandIndexOrNone(t.Cell(r, ReportCol::kBand));
       if (per_tour && t.Cell(r, ReportCol::kTour) != t.Cell(r - 1, ReportCol::kTour)) changes = 0;
@@ -190,24 +198,31 @@ void CheckBandChanges(app::Session& session) {
         ++changes;
         current = *band;
       }
-      std::string count = std::to_string(changes);
-      t.SetCell(r, ReportCol::kBandChanges, count);
-      report.mirror.SetCell(r, ReportCol::kBandChanges, count);
+      std::string text = std::to_string(changes);
+      t.SetCell(r, ReportCol::kBandChanges, text);
+      report.mirror.SetCell(r, ReportCol::kBandChanges, text);
       if (changes > allowed) {
         SetVerdict(report, r, app::QsoVerdict::BandJump(changes, allowed), language);
-        ++removed;
+        ++count.removed;
       }
     }
-    if (removed == 0) continue;
+  });
+  for (std::size_t i = 0; i < session.reports.size(); ++i) {
+    const Count& count = counts[i];
+    if (!count.checked) continue;
+    const std::string& call = session.participants[i];
+    session.progress().ProcessPending();
+    session.journal.Line("Проверка переходов с диапазона на диапазон для " + call);
+    if (count.removed == 0) continue;
     session.journal.Line("Переходы [>" + std::to_string(allowed) + "JumpBand(" +
-                         std::to_string(changes) + ")]: у участника " + call +
-                         " снято QSO: " + std::to_string(removed));
+                         std::to_string(count.changes) + ")]: у участника " + call +
+                         " снято QSO: " + std::to_string(count.removed));
     core::Table& dist = session.distribution;
     const std::size_t row = i + 1;
     if (row >= dist.RowCount()) continue;
     std::string filter = dist.CellText(row, app::DistributionCol::kFilter);
-    filter = filter.empty() ? "Снято QSO: JumpBand: " + std::to_string(removed)
-                            : filter + "; JumpBand: " + std::to_string(removed);
+    filter = filter.empty() ? "Снято QSO: JumpBand: " + std::to_string(count.removed)
+                            : filter + "; JumpBand: " + std::to_string(count.removed);
     dist.SetCell(row, app::DistributionCol::kFilter, filter);
   }
 }

@@ -105,20 +105,24 @@ std::size_t UnconfirmedMarking::CorrespondentOf(std::size_t S, std::size_t s) co
 
 void UnconfirmedMarking::DescribePair(int pass, std::size_t S, std::size_t s, std::size_t Q,
                                       std::size_t p) {
-  core::Table& st = Unconfirmed(S);
-  core::Table& qt = Unconfirmed(Q);
-  const std::uint32_t flags = AgreementFlags(rules_, st, s, qt, p);
+  const std::uint32_t flags = AgreementFlags(rules_, Unconfirmed(S), s, Unconfirmed(Q), p);
   if (!NoteEmpty(S, s)) return;
   auto kind = DescriptionOf(layout_, flags, pass);
-  if (!kind) return;
+  if (kind) WriteDescription(S, s, Q, p, *kind);
+}
+
+void UnconfirmedMarking::WriteDescription(std::size_t S, std::size_t s, std::size_t Q,
+                                          std::size_t p, ErrorKind kind) {
+  const core::Table& st = Unconfirmed(S);
+  const core::Table& qt = Unconfirmed(Q);
   std::string note = "[" + qt.CellText(p, ReportCol::kOwnCall) + " QSO:" + RowNumber(Q, p) + "], " +
-                     DescriptionText(*kind, language_, st, s, qt, p);
+                     DescriptionText(kind, language_, st, s, qt, p);
   std::string mirror;
-  if (*kind == ErrorKind::kPartnerCall && NoteEmpty(Q, p)) {
+  if (kind == ErrorKind::kPartnerCall && NoteEmpty(Q, p)) {
     mirror = "[" + st.CellText(s, ReportCol::kOwnCall) + " QSO:" + RowNumber(S, s) + "], " +
              DescriptionText(ErrorKind::kCall, language_, st, s, qt, p);
   }
-  SetNote(S, s, app::NoteKind::kDescription, *kind, note);
+  SetNote(S, s, app::NoteKind::kDescription, kind, note);
   if (!mirror.empty()) SetNote(Q, p, app::NoteKind::kDescription, ErrorKind::kCall, mirror);
 }
 
@@ -168,36 +172,59 @@ void UnconfirmedMarking::BuildLookups() {
   });
 }
 
-bool UnconfirmedMarking::DescribeReport(int pass, std::size_t S) {
-  std::vector<std::uint32_t> candidates;
-  const std::size_t rows = Unconfirmed(S).RowCount();
+void UnconfirmedMarking::FindDescriptions(int pass, std::size_t S,
+                                          std::vector<std::uint32_t>& candidates,
+                                          std::vector<Finding>& findings) const {
+  const core::Table& st = Unconfirmed(S);
+  const std::size_t rows = st.RowCount();
+  findings.assign(rows, Finding());
   for (std::size_t s = 1; s < rows; ++s) {
+    // Whether a row is described never changes during the passes: a note written for a
+    // partner goes only to a row without a mark, which CorrespondentOf never skips.
     const std::size_t Q = CorrespondentOf(S, s);
+    findings[s].correspondent = Q;
     if (Q == kSkip) continue;
-    const core::Table& st = Unconfirmed(S);
     const Lookup& l = lookups_[Q];
-    const bool readable = RowReadable(st, s);
+    findings[s].readable = RowReadable(st, s);
     // A scan would stop at the first row it cannot compare.
-    const std::size_t limit = readable ? l.first_bad : 1;
-    if (NoteEmpty(S, s) && limit > 1) {
-      // Only rows with both calls in agreement describe a field; in pass 2 also rows of
-      // the same day within the tolerance, which may describe a call copied wrongly.
-      auto pairs = l.pairs.Find(st.Cell(s, ReportCol::kCall), st.Cell(s, ReportCol::kOwnCall));
-      candidates.clear();
-      for (const PairIndex::Entry& e : pairs) candidates.push_back(e.row);
-      if (pass == 2) {
-        int t = MinuteOfDay(st.Cell(s, ReportCol::kTime));
-        l.by_day.Find(st.Cell(s, ReportCol::kCall), st.Cell(s, ReportCol::kDate),
-                      t - rules_.tolerance, t + rules_.tolerance, candidates);
-        std::sort(candidates.begin(), candidates.end());
-        candidates.erase(std::unique(candidates.begin(), candidates.end()), candidates.end());
-      }
-      for (std::uint32_t p : candidates) {
-        if (p >= limit) break;
-        DescribePair(pass, S, s, Q, p);
-        if (!NoteEmpty(S, s)) break;
-      }
+    const std::size_t limit = findings[s].readable ? l.first_bad : 1;
+    if (limit <= 1) continue;
+    // Only rows with both calls in agreement describe a field; in pass 2 also rows of
+    // the same day within the tolerance, which may describe a call copied wrongly.
+    auto pairs = l.pairs.Find(st.Cell(s, ReportCol::kCall), st.Cell(s, ReportCol::kOwnCall));
+    candidates.clear();
+    for (const PairIndex::Entry& e : pairs) candidates.push_back(e.row);
+    if (pass == 2) {
+      int t = MinuteOfDay(st.Cell(s, ReportCol::kTime));
+      l.by_day.Find(st.Cell(s, ReportCol::kCall), st.Cell(s, ReportCol::kDate),
+                    t - rules_.tolerance, t + rules_.tolerance, candidates);
+      std::sort(candidates.begin(), candidates.end());
+      candidates.erase(std::unique(candidates.begin(), candidates.end()), candidates.end());
     }
+    // The first row that gives a description writes the note; the rest would find it
+    // written.
+    const core::Table& qt = Unconfirmed(Q);
+    for (std::uint32_t p : candidates) {
+      if (p >= limit) break;
+      auto kind = DescriptionOf(layout_, AgreementFlags(rules_, st, s, qt, p), pass);
+      if (!kind) continue;
+      findings[s].row = p;
+      findings[s].kind = *kind;
+      break;
+    }
+  }
+}
+
+void UnconfirmedMarking::DescribeReport(int pass, std::size_t S,
+                                        const std::vector<Finding>& findings) {
+  const std::size_t rows = Unconfirmed(S).RowCount();
+  for (std::size_t s = 1; s < rows && s < findings.size(); ++s) {
+    const std::size_t Q = findings[s].correspondent;
+    if (Q == kSkip) continue;
+    if (findings[s].row != 0 && NoteEmpty(S, s)) {
+      WriteDescription(S, s, Q, findings[s].row, findings[s].kind);
+    }
+    const std::size_t limit = findings[s].readable ? lookups_[Q].first_bad : 1;
     if (limit < Unconfirmed(Q).RowCount()) {
       try {
         DescribePair(pass, S, s, Q, limit);
@@ -207,32 +234,39 @@ bool UnconfirmedMarking::DescribeReport(int pass, std::size_t S) {
       }
     }
   }
-  return true;
 }
 
 void UnconfirmedMarking::NoLog() {
-  MissingReportCounter counter(session_.missing_reports);
-  for (std::size_t i = 0; i < session_.reports.size(); ++i) {
-    if (!Describes(i)) continue;
-    core::Table& t = Unconfirmed(i);
+  // Each report's notes go into its own table, side by side; the missing-report table
+  // counts the calls in report order afterwards.
+  const std::size_t n = session_.reports.size();
+  std::vector<std::vector<std::uint32_t>> marked(n);
+  core::ParallelFor(n, [&](std::size_t i) {
+    if (!Describes(i)) return;
+    const core::Table& t = Unconfirmed(i);
     for (std::size_t row = 1; row < t.RowCount(); ++row) {
       if (!NoteEmpty(i, row)) continue;
       std::string_view call = t.Cell(row, ReportCol::kCall);
       if (index_.Find(call) >= 0) continue;
-      std::string correspondent(call);
-      std::string own = t.CellText(row, ReportCol::kOwnCall);
-      SetNote(i, row, app::NoteKind::kNoLog, ErrorKind::kCount,
-              NoLogNote(correspondent, language_));
-      counter.Add(correspondent, own);
+      SetNote(i, row, app::NoteKind::kNoLog, ErrorKind::kCount, NoLogNote(call, language_));
+      marked[i].push_back(static_cast<std::uint32_t>(row));
+    }
+  });
+  MissingReportCounter counter(session_.missing_reports);
+  for (std::size_t i = 0; i < n; ++i) {
+    const core::Table* t = marked[i].empty() ? nullptr : &Unconfirmed(i);
+    for (std::uint32_t row : marked[i]) {
+      counter.Add(t->Cell(row, ReportCol::kCall), t->Cell(row, ReportCol::kOwnCall));
     }
   }
 }
 
 void UnconfirmedMarking::PruneKeptForOneSide() {
-  for (auto& report : session_.reports) {
-    if (!report) continue;
-    core::Table& t = report->unconfirmed;
-    std::vector<app::UnconfirmedRow>& rows = report->unconfirmed_rows;
+  core::ParallelFor(session_.reports.size(), [&](std::size_t i) {
+    if (!session_.reports[i]) return;
+    app::Report& report = *session_.reports[i];
+    core::Table& t = report.unconfirmed;
+    std::vector<app::UnconfirmedRow>& rows = report.unconfirmed_rows;
     std::vector<bool> keep(t.RowCount(), true);
     bool any = false;
     for (std::size_t row = 1; row < t.RowCount(); ++row) {
@@ -241,7 +275,7 @@ void UnconfirmedMarking::PruneKeptForOneSide() {
         keep[row] = false, any = true;
       }
     }
-    if (!any) continue;
+    if (!any) return;
     t.KeepRows(keep);
     std::vector<app::UnconfirmedRow> kept;
     kept.reserve(rows.size());
@@ -249,19 +283,19 @@ void UnconfirmedMarking::PruneKeptForOneSide() {
       if (keep[row]) kept.push_back(rows[row - 1]);
     }
     rows = std::move(kept);
-  }
+  });
 }
 
 void UnconfirmedMarking::NotInLog() {
-  for (std::size_t i = 0; i < session_.reports.size(); ++i) {
-    if (!session_.reports[i]) continue;
+  core::ParallelFor(session_.reports.size(), [&](std::size_t i) {
+    if (!session_.reports[i]) return;
     const core::Table& t = Unconfirmed(i);
     for (std::size_t row = 1; row < t.RowCount(); ++row) {
       if (!NoteEmpty(i, row)) continue;
       SetNote(i, row, app::NoteKind::kNotInLog, ErrorKind::kNotInLog,
               NotInLogNote(t.CellText(row, ReportCol::kCall), language_));
     }
-  }
+  });
 }
 
 void UnconfirmedMarking::Finish() {
@@ -279,13 +313,27 @@ void UnconfirmedMarking::Run() {
   Begin();
   Collect();
   BuildLookups();
+  const std::size_t n = session_.reports.size();
+  // Reports are looked up a block at a time, so that the findings held at once stay small.
+  constexpr std::size_t kBlock = 64;
+  std::vector<std::vector<Finding>> findings(kBlock);
+  std::vector<std::vector<std::uint32_t>> candidates(core::WorkerThreads());
   for (int pass = 1; pass <= 2; ++pass) {
     BeginPass(pass);
-    for (std::size_t S = 0; S < session_.reports.size(); ++S) {
-      if (!Describes(S)) continue;
-      BeginDescribe(S);
-      DescribeReport(pass, S);
-      EndDescribe(S);
+    for (std::size_t first = 0; first < n; first += kBlock) {
+      const std::size_t count = std::min(kBlock, n - first);
+      core::ParallelFor(count, [&](std::size_t k, std::size_t worker) {
+        if (Describes(first + k)) {
+          FindDescriptions(pass, first + k, candidates[worker], findings[k]);
+        }
+      });
+      for (std::size_t k = 0; k < count; ++k) {
+        const std::size_t S = first + k;
+        if (!Describes(S)) continue;
+        BeginDescribe(S);
+        DescribeReport(pass, S, findings[k]);
+        EndDescribe(S);
+      }
     }
   }
   lookups_.clear();

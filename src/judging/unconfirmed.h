@@ -10,8 +10,14 @@
 // description (the same pair of calls, or in pass 2 the same own call and date within the
 // time tolerance), in row order, and know the first row that cannot be read; the result is
 // that of a scan over all of them, which the tests build from the same parts.
+//
+// Which row describes a QSO is read from cells alone, so a pass looks the descriptions of a
+// block of reports up on every worker thread and then writes the notes in report order on
+// one thread: a note written for the correspondent's row (a call the partner copied
+// wrongly) is seen by that row's own turn exactly as in a pass on one thread.
 
 #include <cstddef>
+#include <cstdint>
 #include <exception>
 #include <string>
 #include <vector>
@@ -64,6 +70,15 @@ class UnconfirmedMarking {
     MinuteIndex by_day;  // (own call, date) by minute
     std::size_t first_bad = 0;
   };
+  // What the look-up phase of a pass found for one unconfirmed row: its correspondent's
+  // report (kSkip: not described) and the first of the correspondent's rows before the
+  // first unreadable one that describes it (row 0: none).
+  struct Finding {
+    std::size_t correspondent = kSkip;
+    std::uint32_t row = 0;
+    ErrorKind kind = ErrorKind::kCount;
+    bool readable = false;  // band and time of the row itself can be read
+  };
 
   core::Table& Unconfirmed(std::size_t i) { return session_.reports[i]->unconfirmed; }
   const core::Table& Unconfirmed(std::size_t i) const { return session_.reports[i]->unconfirmed; }
@@ -76,8 +91,15 @@ class UnconfirmedMarking {
                std::string_view text);
   std::string RowNumber(std::size_t i, std::size_t row) const;
   void BuildLookups();
-  // One pass over one report with the look-ups; false when an error ended it.
-  bool DescribeReport(int pass, std::size_t S);
+  // The look-up phase of a pass for report S (reads cells only; any thread).
+  void FindDescriptions(int pass, std::size_t S, std::vector<std::uint32_t>& candidates,
+                        std::vector<Finding>& findings) const;
+  // The write phase of a pass for report S, from what the look-up phase found.
+  void DescribeReport(int pass, std::size_t S, const std::vector<Finding>& findings);
+  // Writes the note of kind `kind` for row s of S found with row p of Q (and the partner's
+  // note for a call it copied wrongly).
+  void WriteDescription(std::size_t S, std::size_t s, std::size_t Q, std::size_t p,
+                        ErrorKind kind);
   void NoLog();
   void PruneKeptForOneSide();
   void NotInLog();

@@ -1,12 +1,16 @@
 #include "output/ubn_writer.h"
 
+#include <algorithm>
 #include <cstdint>
+#include <exception>
 #include <unordered_map>
+#include <vector>
 
 #include "contest/schema.h"
 #include "core/codepage.h"
 #include "core/files.h"
 #include "core/numbers.h"
+#include "core/parallel.h"
 #include "core/text.h"
 #include "output/participants.h"
 #include "refdata/locator.h"
@@ -229,22 +233,50 @@ CommandResult WriteUbnFiles(const app::Session& session, const fs::path& folder,
     progress->SetStage("UBN");
     progress->SetMaximum(session.reports.empty() ? 0 : session.reports.size() - 1);
   }
+  // The names are given out in load order; the files of a block of reports are made and
+  // written on every thread; the journal follows the load order again.
+  constexpr std::size_t kBlock = 64;
+  struct Item {
+    UbnReport report;
+    std::string wanted;
+    std::string stem;
+    fs::path file;
+    std::exception_ptr error;
+  };
+  std::vector<Item> items(kBlock);
   try {
-    for (std::size_t i = 0; i < session.reports.size(); ++i) {
-      if (progress) {
-        progress->ProcessPending();
-        progress->SetPosition(i);
+    const std::size_t n = session.reports.size();
+    for (std::size_t first = 0; first < n; first += kBlock) {
+      const std::size_t count = std::min(kBlock, n - first);
+      for (std::size_t k = 0; k < count; ++k) {
+        Item& item = items[k];
+        item.report = UbnWriter::ReportOf(session, first + k);
+        item.wanted = UbnWriter::FileStem(item.report);
+        item.stem = UniqueUbnStem(item.report, used);
+        item.error = nullptr;
       }
-      UbnReport report = UbnWriter::ReportOf(session, i);
-      const std::string wanted = UbnWriter::FileStem(report);
-      const std::string stem = UniqueUbnStem(report, used);
-      if (stem != wanted) {
-        journal.Line("Файл " + wanted + ".UBN уже сохранён для другого отчета: UBN отчета " +
-                     report.file_name + " сохраняется как " + stem + ".UBN");
+      core::ParallelFor(count, [&](std::size_t k) {
+        Item& item = items[k];
+        try {
+          item.file = writer.WriteAs(folder, item.stem, item.report);
+        } catch (...) {
+          item.error = std::current_exception();
+        }
+      });
+      for (std::size_t k = 0; k < count; ++k) {
+        const Item& item = items[k];
+        if (progress) {
+          progress->ProcessPending();
+          progress->SetPosition(first + k);
+        }
+        if (item.stem != item.wanted) {
+          journal.Line("Файл " + item.wanted + ".UBN уже сохранён для другого отчета: UBN отчета " +
+                       item.report.file_name + " сохраняется как " + item.stem + ".UBN");
+        }
+        if (item.error) std::rethrow_exception(item.error);
+        result.files.push_back(item.file);
+        journal.Line("Файл " + item.stem + ".UBN" + " успешно сохранён!");
       }
-      fs::path file = writer.WriteAs(folder, stem, report);
-      result.files.push_back(file);
-      journal.Line("Файл " + stem + ".UBN" + " успешно сохранён!");
     }
   } catch (...) {
     end_block();

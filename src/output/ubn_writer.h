@@ -78,8 +78,10 @@ std::string UniqueUbnStem(const UbnReport& report, std::unordered_set<std::strin
 
 // "Сохранить UBN файлы (TXT)": one file per participant in load order, journal lines and
 // the duration line. No file replaces one written earlier in the same call (the journal
-// names the new name). Throws at the first file that cannot be written; those written stay,
-// and the duration line is still journalled.
+// names the new name). Throws at the first file (in load order) that cannot be written;
+// those written stay, and the duration line is still journalled. The files are written a
+// block of reports at a time on every thread, so some of the reports after the failing one
+// may have their files written too, though neither listed nor journalled.
 CommandResult WriteUbnFiles(const app::Session& session, const std::filesystem::path& folder,
                             core::Journal& journal, core::Progress* progress = nullptr);
 

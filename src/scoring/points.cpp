@@ -94,7 +94,7 @@ class PointsPass {
     std::string text = "Ошибка (в отчете \"" + call_ + "\", QSO: " + std::to_string(row) +
                        (additional ? ") при пересчете допол. очков." : ") при пересчете очков.") +
                        " Возможно отчет не соответствует выбранным соревнованиям!";
-    ctx_.session().prompter().Message(std::string(kPointsErrorCaption), text,
+    ctx_.prompter().Message(std::string(kPointsErrorCaption), text,
                                       core::MessageIcon::kError);
   }
 

@@ -1,6 +1,8 @@
 #include "scoring/results.h"
 
 #include <algorithm>
+#include <exception>
+#include <memory>
 #include <optional>
 
 #include "app/band_plan.h"
@@ -8,6 +10,8 @@
 #include "contest/judging_settings.h"
 #include "contest/subgroups.h"
 #include "core/numbers.h"
+#include "core/parallel.h"
+#include "core/prompter.h"
 #include "judging/marks.h"
 #include "judging/qso_filter.h"
 #include "scoring/extra_tables.h"
@@ -44,12 +48,36 @@ class ResultBuilder {
     return Shown(column) ? table.CellText(row, static_cast<std::size_t>(Col(column))) : "";
   }
 
+  // What scoring one participant gives, made on any thread and taken over in participant
+  // order: his rows (one per subgroup) in a table of the result columns, the journal lines,
+  // the messages, the QRB records and the filter counts, or the error that stopped it.
+  struct Scored {
+    struct Row {
+      std::size_t subgroup = 0;
+      std::size_t removed = 0;  // rows the subgroup's filter took out
+    };
+    core::Table table;
+    std::vector<Row> rows;
+    core::Journal journal;
+    core::RecordingPrompter messages;
+    std::vector<QrbRecord> qrb;
+    std::exception_ptr error;
+  };
+
   void Prepare();
   void CreateTables();
-  void Score(std::size_t i, std::size_t s);
+  void ScoreAll();
+  // Scores participant i in every subgroup he belongs to, with `ctx`, into `out`.
+  void ScoreParticipant(std::size_t i, ScoringContext& ctx, Scored& out);
+  // Takes over what scoring participant i gave: rows, journal, messages, records.
+  void Commit(std::size_t i, Scored& out);
+  // Scores participant i in subgroup s (`keep_marks`: a filter's marks stay in the report).
+  void Score(std::size_t i, std::size_t s, ScoringContext& ctx, Scored& out, bool keep_marks);
   // Returns the confirmed points (empty when neither they nor the result are shown).
-  std::string Points(std::size_t i, bool listener, core::Table& table, std::size_t row);
-  void Multipliers(std::size_t i, core::Table& table, std::size_t row);
+  std::string Points(std::size_t i, bool listener, ScoringContext& ctx, core::Table& table,
+                     std::size_t row, core::Journal& journal);
+  void Multipliers(std::size_t i, ScoringContext& ctx, core::Table& table, std::size_t row,
+                   core::Journal& journal);
   void Result(core::Table& table, std::size_t row, const std::string& points);
   void Order();
   void ReportUnassigned();
@@ -60,6 +88,7 @@ class ResultBuilder {
   const contest::ContestConfig& config_;
   std::vector<int> map_;
   std::size_t subgroup_tables_ = 0;
+  std::size_t columns_ = 0;
   std::optional<judging::ParticipantFilters> filters_;
   std::vector<std::optional<SubgroupFilter>> subgroup_filters_;
 };
@@ -67,22 +96,7 @@ class ResultBuilder {
 ResultBuild ResultBuilder::Run() {
   Prepare();
   CreateTables();
-  core::Progress& progress = session_.progress();
-  progress.SetMaximum(session_.participants.empty() ? 0 : session_.participants.size() - 1);
-  const std::size_t subgroups = session_.contest->subgroups.RowCount();
-  for (std::size_t i = 0; i < session_.participants.size() && i < session_.reports.size(); ++i) {
-    if (!session_.reports[i]) continue;
-    for (std::size_t s = 1; s < subgroups; ++s) {
-      if (!IsMember(session_, i,
-                    session_.contest->subgroups.Cell(s, contest::SubgroupCol::kName))) {
-        continue;
-      }
-      Score(i, s);
-      progress.ProcessPending();
-      progress.SetColour(core::GaugeColour::kAlternate);
-      progress.SetPosition(i);
-    }
-  }
+  ScoreAll();
   ApplyNoLogRule(session_, subgroup_tables_);
   if (session_.contest->judging.extra_tables.DataRowCount() > 0) {
     session_.journal.Separator();
@@ -96,6 +110,106 @@ ResultBuild ResultBuilder::Run() {
   build.max_qrb_lines = MaxQrbLines();
   ctx_.qrb_records().Clear();
   return build;
+}
+
+void ResultBuilder::ScoreAll() {
+  core::Progress& progress = session_.progress();
+  progress.SetMaximum(session_.participants.empty() ? 0 : session_.participants.size() - 1);
+  const std::size_t n = std::min(session_.participants.size(), session_.reports.size());
+  // A filter whose marks stay in the report changes what the participants after him read
+  // of it (their correspondents' confirmed QSOs): then they are scored one after the other.
+  bool marks_kept = false;
+  if (session_.settings.filter_messages) {
+    for (const auto& filter : subgroup_filters_) marks_kept |= filter.has_value();
+  }
+  const std::size_t threads = core::WorkerThreads();
+  if (marks_kept || threads <= 1 || n < 2) {
+    for (std::size_t i = 0; i < n; ++i) {
+      if (!session_.reports[i]) continue;
+      Scored out;
+      out.table = core::Table(0, columns_);
+      try {
+        ScoreParticipant(i, ctx_, out);
+      } catch (...) {
+        out.error = std::current_exception();
+      }
+      Commit(i, out);
+    }
+    return;
+  }
+  // Otherwise every participant reads only the verdicts, which stay as they are: a block
+  // of participants is scored on every thread, each with a context of its own, and taken
+  // over in participant order.
+  const contest::JudgingSettings& judging = ctx_.judging();
+  if (judging.report_points || judging.report_mults) ctx_.CountAllConfirmedCorrespondents();
+  std::vector<std::unique_ptr<ScoringContext>> contexts;
+  for (std::size_t t = 0; t < threads; ++t) contexts.push_back(ctx_.Fork());
+  constexpr std::size_t kBlock = 32;
+  std::vector<Scored> block(kBlock);
+  for (std::size_t first = 0; first < n; first += kBlock) {
+    const std::size_t count = std::min(kBlock, n - first);
+    core::ParallelFor(count, [&](std::size_t k, std::size_t worker) {
+      Scored& out = block[k];
+      out = Scored();
+      out.table = core::Table(0, columns_);
+      if (!session_.reports[first + k]) return;
+      ScoringContext& ctx = *contexts[worker];
+      ctx.SetPrompter(&out.messages);
+      try {
+        ScoreParticipant(first + k, ctx, out);
+      } catch (...) {
+        // Given on when the participants before him are taken over, as one thread would.
+        out.error = std::current_exception();
+      }
+      ctx.SetPrompter(nullptr);
+    });
+    for (std::size_t k = 0; k < count; ++k) {
+      if (session_.reports[first + k]) Commit(first + k, block[k]);
+    }
+  }
+}
+
+void ResultBuilder::ScoreParticipant(std::size_t i, ScoringContext& ctx, Scored& out) {
+  // The build's own context keeps its records and the filters' marks; another thread's
+  // hands its records over (the build keeps the first of each call, correspondent and band
+  // in participant order) and leaves the marks alone.
+  const bool own = &ctx == &ctx_;
+  const std::size_t subgroups = session_.contest->subgroups.RowCount();
+  for (std::size_t s = 1; s < subgroups; ++s) {
+    if (!IsMember(session_, i, session_.contest->subgroups.Cell(s, contest::SubgroupCol::kName))) {
+      continue;
+    }
+    Score(i, s, ctx, out, own);
+  }
+  if (!own) {
+    out.qrb = ctx.qrb_records().Records();
+    ctx.qrb_records().Clear();
+  }
+}
+
+void ResultBuilder::Commit(std::size_t i, Scored& out) {
+  core::Progress& progress = session_.progress();
+  for (const std::string& line : out.journal.Lines()) session_.journal.Line(line);
+  for (const auto& m : out.messages.entries()) session_.prompter().Message(m.title, m.text, m.icon);
+  for (QrbRecord& record : out.qrb) ctx_.qrb_records().Add(std::move(record));
+  for (std::size_t k = 0; k < out.rows.size(); ++k) {
+    const Scored::Row& row = out.rows[k];
+    core::Table& table = session_.results[row.subgroup - 1].table;
+    table.CopyRowFrom(table.AppendRow(), out.table, k);
+    if (row.removed > 0) {
+      std::size_t drow = DistributionRowOf(session_, i);
+      if (drow != core::Table::npos) {
+        std::string cell = session_.distribution.CellText(drow, app::DistributionCol::kFilter);
+        cell = cell.empty() ? "Снято QSO: " + std::to_string(row.removed)
+                            : cell + "; фильтр: " + std::to_string(row.removed);
+        session_.distribution.SetCell(drow, app::DistributionCol::kFilter, cell);
+      }
+    }
+    progress.ProcessPending();
+    progress.SetColour(core::GaugeColour::kAlternate);
+    progress.SetPosition(i);
+  }
+  if (out.error) std::rethrow_exception(out.error);
 }
 
 void ResultBuilder::Prepare() {
@@ -118,7 +232,8 @@ void ResultBuilder::CreateTables() {
   // The tables of an earlier build in this session are replaced, never added to.
   session_.results.clear();
   const auto& displayed = session_.contest->judging.displayed_columns;
-  core::Table heading(1, displayed.size());
+  columns_ = displayed.size();
+  core::Table heading(1, columns_);
   for (std::size_t c = 0; c < displayed.size(); ++c) {
     std::string_view text = displayed[c];
     for (std::size_t k = 0; k < app::kResultColumnCount; ++k) {
@@ -140,35 +255,38 @@ void ResultBuilder::CreateTables() {
   filters_.emplace(session_);
 }
 
-void ResultBuilder::Score(std::size_t i, std::size_t s) {
+void ResultBuilder::Score(std::size_t i, std::size_t s, ScoringContext& ctx, Scored& out,
+                          bool keep_marks) {
   app::Report& report = *session_.reports[i];
   const std::string& call = session_.participants[i];
   // The passes read the participant's verdicts through the subgroup's filter.
   RowFilter filter;
   if (subgroup_filters_[s]) filter = FilterRows(report, *subgroup_filters_[s]);
   const std::size_t removed = filter.count;
-  ctx_.SetRowFilter(i, &filter);
+  ctx.SetRowFilter(i, &filter);
 
-  core::Table& table = session_.results[s - 1].table;
+  core::Table& table = out.table;
   const std::size_t row = table.AppendRow();
+  out.rows.push_back({s, removed});
+  core::Journal& journal = out.journal;
   Set(table, row, ResultColumn::kCall, call);
   std::size_t claimed = 0, confirmed = 0;
   for (std::size_t r = 1; r < report.table.RowCount(); ++r) {
-    const app::QsoVerdict verdict = ctx_.Verdict(i, r);
+    const app::QsoVerdict verdict = ctx.Verdict(i, r);
     if (!verdict.FilteredOut()) ++claimed;
     if (verdict.Confirmed()) ++confirmed;
   }
   Set(table, row, ResultColumn::kClaimedQso, std::to_string(claimed));
   Set(table, row, ResultColumn::kConfirmedQso, std::to_string(confirmed));
-  session_.journal.Line("Подсчет очков/множителей для " + call);
+  journal.Line("Подсчет очков/множителей для " + call);
 
   const bool listener = filters_->IsListener(i);
-  const std::string points = Points(i, listener, table, row);
+  const std::string points = Points(i, listener, ctx, table, row, journal);
   if (listener) {
     Set(table, row, ResultColumn::kClaimedMult, "0");
     Set(table, row, ResultColumn::kConfirmedMult, "0");
   } else {
-    Multipliers(i, table, row);
+    Multipliers(i, ctx, table, row, journal);
   }
   for (std::size_t r = 1; r < report.table.RowCount(); ++r) {
     report.mirror.SetCell(r, ReportCol::kMult, report.table.Cell(r, ReportCol::kMult));
@@ -180,64 +298,56 @@ void ResultBuilder::Score(std::size_t i, std::size_t s) {
                             Col(ResultColumn::kRanksHeld)};
   FillOperatorColumns(report, call, operators,
                       config_.Text(ConfKey::kContest_name_cbr) == kHardWiredContest, table, row,
-                      session_.journal);
+                      journal);
   if (Shown(ResultColumn::kRegion)) {
-    Set(table, row, ResultColumn::kRegion, ctx_.Area(AreaMode::kRegionElseCountry, call));
+    Set(table, row, ResultColumn::kRegion, ctx.Area(AreaMode::kRegionElseCountry, call));
   }
 
-  ctx_.SetRowFilter(i, nullptr);
-  if (session_.settings.filter_messages && removed > 0) {
+  ctx.SetRowFilter(i, nullptr);
+  if (keep_marks && session_.settings.filter_messages && removed > 0) {
     KeepFilterMarks(report, filter, judging::MarkLanguage(session_));
-    ctx_.MarksChanged(i);
-  }
-  if (removed > 0) {
-    std::size_t drow = DistributionRowOf(session_, i);
-    if (drow != core::Table::npos) {
-      std::string cell = session_.distribution.CellText(drow, app::DistributionCol::kFilter);
-      cell = cell.empty() ? "Снято QSO: " + std::to_string(removed)
-                          : cell + "; фильтр: " + std::to_string(removed);
-      session_.distribution.SetCell(drow, app::DistributionCol::kFilter, cell);
-    }
+    ctx.MarksChanged(i);
   }
 }
 
-std::string ResultBuilder::Points(std::size_t i, bool listener, core::Table& table,
-                                  std::size_t row) {
+std::string ResultBuilder::Points(std::size_t i, bool listener, ScoringContext& ctx,
+                                  core::Table& table, std::size_t row, core::Journal& journal) {
   const std::string& call = session_.participants[i];
   // The result is built from the confirmed points whether their column is shown or not.
   const bool needed = Shown(ResultColumn::kConfirmedPoints) || Shown(ResultColumn::kResult);
   if (listener) {
     if (Shown(ResultColumn::kClaimedPoints)) {
       Set(table, row, ResultColumn::kClaimedPoints,
-          SwlPoints(session_, i, Pass::kClaimed, ctx_.VerdictsOf(i)));
+          SwlPoints(session_, i, Pass::kClaimed, ctx.VerdictsOf(i)));
     }
     if (!needed) return {};
-    std::string confirmed = SwlPoints(session_, i, Pass::kConfirmed, ctx_.VerdictsOf(i));
+    std::string confirmed = SwlPoints(session_, i, Pass::kConfirmed, ctx.VerdictsOf(i));
     Set(table, row, ResultColumn::kConfirmedPoints, confirmed);
     return confirmed;
   }
   if (Shown(ResultColumn::kClaimedPoints)) {
-    Set(table, row, ResultColumn::kClaimedPoints, ClaimedPoints(ctx_, i));
+    Set(table, row, ResultColumn::kClaimedPoints, ClaimedPoints(ctx, i));
   }
   if (!needed) return {};
-  std::string confirmed = CountedPoints(ctx_, i, Pass::kConfirmed);
-  const contest::JudgingSettings& judging = ctx_.judging();
+  std::string confirmed = CountedPoints(ctx, i, Pass::kConfirmed);
+  const contest::JudgingSettings& judging = ctx.judging();
   if (judging.no_report_points) {
-    auto no_log = core::ParseInt(CountedPoints(ctx_, i, Pass::kNoLog));
+    auto no_log = core::ParseInt(CountedPoints(ctx, i, Pass::kNoLog));
     auto points = core::ParseDouble(confirmed);
     if (!no_log || !points) {
-      session_.journal.Line(call + " Очки за неприсланные отчеты: - ОШИБКА!");
+      journal.Line(call + " Очки за неприсланные отчеты: - ОШИБКА!");
     } else {
       const std::int64_t bonus = *no_log * judging.no_report_points_share / 100;
       confirmed = core::FormatNumber(*points + static_cast<double>(bonus));
-      session_.journal.Line(call + " Очки за неприсланные отчеты: +" + std::to_string(bonus));
+      journal.Line(call + " Очки за неприсланные отчеты: +" + std::to_string(bonus));
     }
   }
   Set(table, row, ResultColumn::kConfirmedPoints, confirmed);
   return confirmed;
 }
 
-void ResultBuilder::Multipliers(std::size_t i, core::Table& table, std::size_t row) {
+void ResultBuilder::Multipliers(std::size_t i, ScoringContext& ctx, core::Table& table,
+                                std::size_t row, core::Journal& journal) {
   app::Report& report = *session_.reports[i];
   const std::string& call = session_.participants[i];
   if (Shown(ResultColumn::kConfirmedMult)) {
@@ -246,7 +356,7 @@ void ResultBuilder::Multipliers(std::size_t i, core::Table& table, std::size_t r
     core::Table confirmed(1, report.table.ColCount());
     std::vector<app::QsoVerdict> verdicts(1);
     for (std::size_t r = 1; r < report.table.RowCount(); ++r) {
-      const app::QsoVerdict verdict = ctx_.Verdict(i, r);
+      const app::QsoVerdict verdict = ctx.Verdict(i, r);
       if (!verdict.Confirmed()) continue;
       confirmed.CopyRowFrom(confirmed.AppendRow(), report.table, r);
       verdicts.push_back(verdict);
@@ -255,24 +365,24 @@ void ResultBuilder::Multipliers(std::size_t i, core::Table& table, std::size_t r
       return r < verdicts.size() ? verdicts[r] : app::QsoVerdict{};
     };
     Set(table, row, ResultColumn::kConfirmedMult,
-        CountMultipliers(ctx_, confirmed, confirmed_verdicts, Pass::kConfirmed));
+        CountMultipliers(ctx, confirmed, confirmed_verdicts, Pass::kConfirmed));
   }
   if (Shown(ResultColumn::kClaimedMult)) {
     Set(table, row, ResultColumn::kClaimedMult,
-        CountMultipliers(ctx_, report.table, ctx_.VerdictsOf(i), Pass::kClaimed));
+        CountMultipliers(ctx, report.table, ctx.VerdictsOf(i), Pass::kClaimed));
   }
-  const contest::JudgingSettings& judging = ctx_.judging();
+  const contest::JudgingSettings& judging = ctx.judging();
   if (!judging.no_report_mults || !Shown(ResultColumn::kConfirmedMult)) return;
   auto no_log =
-      core::ParseInt(CountMultipliers(ctx_, report.table, ctx_.VerdictsOf(i), Pass::kNoLog));
+      core::ParseInt(CountMultipliers(ctx, report.table, ctx.VerdictsOf(i), Pass::kNoLog));
   auto mults = core::ParseInt(Get(table, row, ResultColumn::kConfirmedMult));
   if (!no_log || !mults) {
-    session_.journal.Line(call + " Множители за неприсланные отчеты: - ОШИБКА!");
+    journal.Line(call + " Множители за неприсланные отчеты: - ОШИБКА!");
     return;
   }
   const std::int64_t bonus = *no_log * judging.no_report_mults_share / 100;
   Set(table, row, ResultColumn::kConfirmedMult, std::to_string(*mults + bonus));
-  session_.journal.Line(call + " Множители за неприсланные отчеты: +" + std::to_string(bonus));
+  journal.Line(call + " Множители за неприсланные отчеты: +" + std::to_string(bonus));
 }
 
 void ResultBuilder::Result(core::Table& table, std::size_t row, const std::string& points) {

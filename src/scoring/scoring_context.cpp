@@ -84,6 +84,17 @@ ScoringContext::ScoringContext(app::Session& session, std::unique_ptr<refdata::T
 
 ScoringContext::~ScoringContext() = default;
 
+std::unique_ptr<ScoringContext> ScoringContext::Fork() const {
+  auto fork = std::make_unique<ScoringContext>(*session_,
+                                               std::make_unique<refdata::TCallParser>(*parser_));
+  fork->collect_qrb_ = collect_qrb_;
+  fork->nolog_points_ = nolog_points_;
+  fork->nolog_multipliers_ = nolog_multipliers_;
+  fork->area_lookup_ = area_lookup_;
+  fork->confirmed_counts_ = confirmed_counts_;
+  return fork;
+}
+
 void ScoringContext::SetNoLogLists(const std::vector<std::string>& points_calls,
                                    const std::vector<std::string>& multiplier_calls) {
   nolog_points_ = {points_calls.begin(), points_calls.end()};
@@ -127,6 +138,10 @@ std::optional<int> ScoringContext::ConfirmedCorrespondents(std::string_view call
 
 void ScoringContext::MarksChanged(std::size_t report_index) {
   confirmed_counts_.erase(report_index);
+}
+
+void ScoringContext::CountAllConfirmedCorrespondents() {
+  for (const std::string& call : session_->participants) ConfirmedCorrespondents(call);
 }
 
 app::QsoVerdict ScoringContext::Verdict(std::size_t report_index, std::size_t row) const {

@@ -128,7 +128,16 @@ class ScoringContext {
   ScoringContext(const ScoringContext&) = delete;
   ScoringContext& operator=(const ScoringContext&) = delete;
 
+  // A context for another thread: the same session, settings, credit lists, area look-up
+  // and QRB switch, its own copy of the parser and caches of its own, no row filter and no
+  // QRB records.
+  std::unique_ptr<ScoringContext> Fork() const;
+
   app::Session& session() { return *session_; }
+  // Where the passes' messages go: the session's prompter unless set (a context on another
+  // thread collects them for the thread that shows them in order).
+  core::Prompter& prompter() { return prompter_ ? *prompter_ : session_->prompter(); }
+  void SetPrompter(core::Prompter* prompter) { prompter_ = prompter; }
   const contest::ContestConfig& config() const { return *config_; }
   const contest::JudgingSettings& judging() const { return *judging_; }
   refdata::TCallParser& parser() { return *parser_; }
@@ -154,6 +163,10 @@ class ScoringContext {
   std::optional<int> ConfirmedCorrespondents(std::string_view call);
   // Forgets the cached count of one report after its marks changed.
   void MarksChanged(std::size_t report_index);
+  // Counts every participant's confirmed correspondents now. Contexts forked afterwards take
+  // the counts along and never read another participant's report table, which the thread
+  // scoring him writes into meanwhile.
+  void CountAllConfirmedCorrespondents();
 
   // --- the verdicts the passes read -----------------------------------------------------
   // A report-table row's verdict as the passes read it: through the row filter of the
@@ -185,6 +198,7 @@ class ScoringContext {
 
  private:
   app::Session* session_;
+  core::Prompter* prompter_ = nullptr;
   const contest::ContestConfig* config_;
   const contest::JudgingSettings* judging_;
   std::unique_ptr<refdata::TCallParser> parser_;

@@ -7,6 +7,7 @@
 #include <set>
 
 #include "core/numbers.h"
+#include "core/parallel.h"
 #include "judging/run.h"
 #include "refdata/locator.h"
 #include "results_fixture.h"
@@ -144,6 +145,57 @@ TEST(GeneratedContestTest, TotalsAgreeWithTheGenerator) {
       }
     }
   }
+}
+
+// Scoring side by side gives what one thread gives: the result tables, every report's
+// points and multiplier cells, the journal and the longest distance, also with the rules
+// that read other participants' reports (correspondents with too few confirmed QSOs).
+TEST(GeneratedContestTest, OneThreadAndTwoScoreAlike) {
+  auto score = [](std::size_t threads) {
+    core::SetWorkerThreads(threads);
+    World w;
+    w.config().SetInt(ConfKey::kKolwoTurs, 1);
+    w.config().SetInt(ConfKey::kDlitelTur, 240);
+    w.session.contest->derived.day1_text = "13-1-2024";
+    w.session.contest->derived.s1 = 12 * 60;
+    w.config().SetInt(ConfKey::kContestPodsOchki, 1);
+    w.config().SetBool(ConfKey::kQTHLocDopolnKontrNumb, true);
+    w.config().SetBool(ConfKey::kContestMnovitely, false);
+    w.config().SetBool(ConfKey::kContestMnovitely4, true);
+    w.config().SetBool(ConfKey::kContestMnovitely5, true);
+    w.judging().report_points = true;
+    w.judging().report_points_min = 4;
+    w.judging().report_mults = true;
+    w.judging().report_mults_min = 5;
+    w.session.settings.show_max_correspondent_qrb = true;
+    w.AddSubgroup("SOAB");
+    for (const auto& s : Generate(90, 6, true)) w.AddReport(s.call, s.log);
+    w.Distribute();
+    judging::FindRepeats(w.session, judging::RepeatTiming::kBeforeJudging);
+    judging::CrossCheckReports(w.session);
+    judging::MarkUnconfirmed(w.session);
+    std::vector<std::string> seen = BuildResultTables(w.session).max_qrb_lines;
+    for (const auto& t : w.session.results) {
+      for (std::size_t r = 0; r < t.table.RowCount(); ++r) {
+        for (const std::string& cell : t.table.Row(r)) seen.push_back(t.name + ": " + cell);
+      }
+    }
+    for (const auto& report : w.session.reports) {
+      for (std::size_t r = 1; r < report->table.RowCount(); ++r) {
+        seen.push_back(report->table.CellText(r, app::ReportCol::kPoints) + "/" +
+                       report->table.CellText(r, app::ReportCol::kMult) + "/" +
+                       std::string(report->mirror.Cell(r, app::ReportCol::kPoints)));
+      }
+    }
+    for (const std::string& line : w.session.journal.Lines()) {
+      if (line.find("Время операции") == std::string::npos) seen.push_back(line);
+    }
+    core::SetWorkerThreads(0);
+    return seen;
+  };
+  const std::vector<std::string> one = score(1);
+  ASSERT_GT(one.size(), 1000u);
+  EXPECT_EQ(one, score(2));
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 
 #include <fstream>
 
+#include "core/parallel.h"
 #include "refdata/locator.h"
 #include "results_fixture.h"
 #include "scoring/results_names.h"
@@ -293,14 +294,21 @@ TEST(ResultBuildTest, LongestDistancePerBand) {
     return q;
   };
   w.AddReport("UA1A", {qso("UA2B", "KO85LL", "KO95LL"), qso("UA3C", "KO85LL", "LO05LL")});
-  ResultBuild build = w.Build();
+  // As long: the first participant's QSO is the record, on one thread or on several.
+  w.AddReport("UA4D", {qso("UA5E", "KO85LL", "LO05LL")});
   const auto km =
       std::to_string(refdata::RoundedKm(refdata::LocatorQrb("KO85LL", "LO05LL").distance_km));
-  EXPECT_EQ(build.max_qrb_lines,
-            (V{"Max QRB (расстояние): QSO провели: UA1A - UA3C, (QTH локаторы: KO85LL/LO05LL "
-               "соответственно) = " +
-                   km + " км, на диапазоне 144 МГц.",
-               "-------------------------------------------------"}));
+  for (std::size_t threads : {1u, 2u}) {
+    core::SetWorkerThreads(threads);
+    ResultBuild build = w.Build();
+    EXPECT_EQ(build.max_qrb_lines,
+              (V{"Max QRB (расстояние): QSO провели: UA1A - UA3C, (QTH локаторы: KO85LL/LO05LL "
+                 "соответственно) = " +
+                     km + " км, на диапазоне 144 МГц.",
+                 "-------------------------------------------------"}))
+        << threads << " thread(s)";
+  }
+  core::SetWorkerThreads(0);
 
   w.session.settings.show_max_correspondent_qrb = false;
   EXPECT_EQ(BuildResultTables(w.session).max_qrb_lines, V{});
