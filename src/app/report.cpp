@@ -100,6 +100,7 @@ void Report::CopyFrom(const Report& other) {
   verdicts_ = other.verdicts_;
   mirror_verdicts_ = other.mirror_verdicts_;
   rank = other.rank;
+  rank_repeats = other.rank_repeats;
   header = other.header;
   header_lines = other.header_lines;
 }

@@ -191,6 +191,9 @@ struct Report {
   MirrorTable mirror;       // correspondent-window copy
   core::Table unconfirmed;  // unconfirmed QSOs with their error descriptions
   core::Table rank;         // sports-rank report table
+  // Per rank-table data row k (element k - 1): whether it repeats a correspondent worked
+  // further up in the rank table. Such a row scores nothing; its mark column shows "---".
+  std::vector<bool> rank_repeats;
 
   // The verdict of each report-table row (element 0, the heading row, unused), and of each
   // mirror-table row where the mirror differs; a row never judged has none (kNone).

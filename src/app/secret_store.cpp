@@ -32,7 +32,7 @@ PasswordMigration MigrateStoredPassword(const std::filesystem::path& home, Secre
   auto file = core::FindNoCase(home, kSettingsFileName);
   if (!file) return PasswordMigration::kNothing;
   core::IniFile ini(*file);
-  if (!ini.ValueExists("Online_CallBook", "Pass")) return PasswordMigration::kNothing;
+  if (!HasStoredPassword(ini)) return PasswordMigration::kNothing;
   std::string password = ReadStoredPassword(ini);
   PasswordMigration result = PasswordMigration::kNothing;
   if (!password.empty()) {

@@ -14,6 +14,9 @@ constexpr const char* kBook = "Online_CallBook";
 constexpr const char* kDiplom = "Nastr_CDiplom";
 constexpr const char* kCorrespondent = "DopOtchet";
 constexpr const char* kUser = "Polzowatel";
+// Where an earlier version kept the call-book password, scrambled, in section kBook. Only
+// read to move it into the password store, then removed.
+constexpr const char* kOldPasswordKey = "Pass";
 
 // The longest call sign pol.ini keeps.
 constexpr std::size_t kMaxCallLength = 12;
@@ -121,14 +124,16 @@ void ProgramSettings::Save(const std::filesystem::path& home) const {
   ini.Save();
 }
 
+bool HasStoredPassword(const core::IniFile& ini) { return ini.ValueExists(kBook, kOldPasswordKey); }
+
 std::string ReadStoredPassword(const core::IniFile& ini, std::uint8_t scramble) {
-  std::string stored = core::Utf8ToCp1251(ini.ReadString(kBook, "Pass"));
+  std::string stored = core::Utf8ToCp1251(ini.ReadString(kBook, kOldPasswordKey));
   if (stored.size() > 255) stored.resize(255);
   for (char& c : stored) c = static_cast<char>(static_cast<std::uint8_t>(c) ^ scramble);
   return core::Cp1251ToUtf8(stored);
 }
 
-void EraseStoredPassword(core::IniFile& ini) { ini.DeleteKey(kBook, "Pass"); }
+void EraseStoredPassword(core::IniFile& ini) { ini.DeleteKey(kBook, kOldPasswordKey); }
 
 bool UserInfo::Exists(const std::filesystem::path& home) {
   return core::FindNoCase(home, kUserFileName).has_value();

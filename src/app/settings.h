@@ -115,6 +115,9 @@ struct ProgramSettings {
 // SOption.ini's section and key of every field of ProgramSettings.
 const core::IniKeyTable<ProgramSettings>& ProgramSettingsKeys();
 
+// Whether the file holds a password that an earlier version stored there (even an empty
+// one: the key is removed all the same).
+bool HasStoredPassword(const core::IniFile& ini);
 // Reads a password that an earlier version stored scrambled in Online_CallBook/Pass. Empty
 // when there is none.
 std::string ReadStoredPassword(const core::IniFile& ini,

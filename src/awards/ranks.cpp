@@ -20,6 +20,8 @@ using app::ReportCol;
 
 constexpr std::size_t kRankMarkCol = static_cast<std::size_t>(ReportCol::kMark);
 constexpr std::size_t kRankPointsCol = kRankMarkCol + 1;
+// What the mark column of a repeat row shows.
+constexpr std::string_view kRankRepeatMark = "---";
 
 // Norms by rank (МС, КМС, 1, 2, 3); 0 stands for "no norm".
 struct NormRow {
@@ -227,7 +229,9 @@ core::Table EmptyGroupTable() {
   return t;
 }
 
-void MarkRankRepeats(core::Table& t) {
+std::vector<bool> RankRepeats(const core::Table& t) {
+  std::vector<bool> repeats;
+  repeats.reserve(t.DataRowCount());
   // Earlier modes by upper-cased correspondent: one pass, whatever the report's size.
   std::unordered_map<std::string, std::vector<std::string>> earlier;
   for (std::size_t r = 1; r < t.RowCount(); ++r) {
@@ -235,12 +239,18 @@ void MarkRankRepeats(core::Table& t) {
     std::string mode = core::ToUpper(t.Cell(r, ReportCol::kMode));
     std::vector<std::string>& modes = earlier[call];
     bool voice = mode == "PH" || mode == "FM";
-    bool repeat = std::any_of(modes.begin(), modes.end(), [&](const std::string& m) {
+    repeats.push_back(std::any_of(modes.begin(), modes.end(), [&](const std::string& m) {
       if (voice) return m.find("PH") != m.npos || m.find("FM") != m.npos;
       return m.find(mode) != m.npos;
-    });
-    if (repeat) t.SetCell(r, ReportCol::kMark, "---");
+    }));
     modes.push_back(std::move(mode));
+  }
+  return repeats;
+}
+
+void MarkRankRepeats(core::Table& t, const std::vector<bool>& repeats) {
+  for (std::size_t k = 0; k < repeats.size() && k + 1 < t.RowCount(); ++k) {
+    if (repeats[k]) t.SetCell(k + 1, kRankMarkCol, kRankRepeatMark);
   }
 }
 
@@ -250,6 +260,7 @@ std::vector<std::size_t> FillRankReports(std::vector<std::unique_ptr<app::Report
   for (std::size_t i = 0; i < reports.size(); ++i) {
     app::Report& report = *reports[i];
     report.rank.Clear();
+    report.rank_repeats.clear();
     app::SetRankHeading(report.rank);
     if (facts.IsListener(i)) continue;
     filled.push_back(i);
@@ -259,7 +270,8 @@ std::vector<std::size_t> FillRankReports(std::vector<std::unique_ptr<app::Report
       std::size_t row = report.rank.AppendRow();
       for (std::size_t c = 0; c <= kRankMarkCol; ++c) report.rank.SetCell(row, c, qsos.Cell(r, c));
     }
-    MarkRankRepeats(report.rank);
+    report.rank_repeats = RankRepeats(report.rank);
+    MarkRankRepeats(report.rank, report.rank_repeats);
   }
   return filled;
 }
@@ -288,10 +300,10 @@ std::optional<std::int64_t> QrbQsoValue(std::string_view band_field, std::string
   return QrbValue(*band, refdata::RoundedKm(refdata::LocatorQrb(own, correspondent).distance_km));
 }
 
-std::int64_t ScoreRankReport(core::Table& t) {
+std::int64_t ScoreRankReport(core::Table& t, const std::vector<bool>& repeats) {
   std::int64_t sum = 0;
   for (std::size_t r = 1; r < t.RowCount(); ++r) {
-    if (t.Cell(r, kRankMarkCol).find('+') == std::string_view::npos) continue;
+    if (r - 1 < repeats.size() && repeats[r - 1]) continue;
     auto value = QrbQsoValue(t.Cell(r, ReportCol::kBand), t.CellText(r, ReportCol::kSentExch),
                              t.CellText(r, ReportCol::kRcvdExch));
     if (!value) continue;
@@ -377,7 +389,9 @@ RankCalculation CalculateRanks(app::Session& session, const RankSettings& settin
   }
   std::vector<std::int64_t> qrb_sums;
   if (settings.method == VipMethod::kQrb) {
-    for (auto& report : session.reports) qrb_sums.push_back(ScoreRankReport(report->rank));
+    for (auto& report : session.reports) {
+      qrb_sums.push_back(ScoreRankReport(report->rank, report->rank_repeats));
+    }
   }
   for (RankGroup& group : calc.groups) {
     for (std::size_t k = 0; k < group.participants.size(); ++k) {

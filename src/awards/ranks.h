@@ -91,15 +91,18 @@ struct RankCalculation {
 
 // --- the steps, each usable on its own -----------------------------------------------
 
-// Marks "---" in the mark column every row of a rank report table whose correspondent
-// was already worked in a row above in the same kind of mode (any band): the same call
-// ignoring letter case; for a "PH" or "FM" row an earlier "PH" or "FM" row, otherwise an
-// earlier row whose mode contains this row's mode.
-void MarkRankRepeats(core::Table& rank_table);
+// For each data row of a rank report table (element k - 1 for row k), whether its
+// correspondent was already worked in a row above in the same kind of mode (any band): the
+// same call ignoring letter case; for a "PH" or "FM" row an earlier "PH" or "FM" row,
+// otherwise an earlier row whose mode contains this row's mode.
+std::vector<bool> RankRepeats(const core::Table& rank_table);
+// Shows the repeats: "---" in the mark column of each repeat row.
+void MarkRankRepeats(core::Table& rank_table, const std::vector<bool>& repeats);
 
 // Fills the rank report table of every report but the listeners' (`facts` indexed like the
-// reports) with the confirmed QSOs ("+" or "++") of its report table (columns 0..12),
-// marks the repeats, and empties the others. Returns the filled reports' indices.
+// reports) with the confirmed QSOs ("+" or "++") of its report table (columns 0..12), finds
+// and marks the repeats (Report::rank_repeats), and empties the others. Returns the filled
+// reports' indices.
 std::vector<std::size_t> FillRankReports(std::vector<std::unique_ptr<app::Report>>& reports,
                                          const judging::ParticipantFactsList& facts);
 
@@ -112,9 +115,9 @@ std::int64_t QrbValue(int band, std::int64_t km);
 // field is no number.
 std::optional<std::int64_t> QrbQsoValue(std::string_view band_field, std::string own_locator,
                                         std::string correspondent_locator);
-// Scores every row of a rank report table whose mark holds "+" into column 13 and returns
-// the sum.
-std::int64_t ScoreRankReport(core::Table& rank_table);
+// Scores every data row of a rank report table that is no repeat (`repeats` as RankRepeats
+// gives them) into column 13 and returns the sum.
+std::int64_t ScoreRankReport(core::Table& rank_table, const std::vector<bool>& repeats);
 
 // The rank already held, as the regulations print it into the operators text: split at
 // commas and blanks, part 5 of five or more, part 4 of four. Nothing for anything else.

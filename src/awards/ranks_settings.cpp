@@ -12,23 +12,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-std::string GroupKey(std::size_t group, std::size_t k) {
-  return "RGroup" + std::to_string(group + 1) + "_" + std::to_string(k + 1);
-}
-
-std::string WomanKey(std::size_t k) { return "Pol_" + std::to_string(k + 1); }
-
-// Numbered keys from 1 up to the first missing one.
-std::vector<std::string> ReadNumbered(const core::IniFile& ini, auto key_of) {
-  std::vector<std::string> out;
-  for (std::size_t k = 0;; ++k) {
-    auto value = ini.Find(kRankSection, key_of(k));
-    if (!value) break;
-    if (!value->empty()) out.push_back(*value);
-  }
-  return out;
-}
-
 bool ContainsAny(std::string_view name, std::initializer_list<std::string_view> parts) {
   return std::any_of(parts.begin(), parts.end(),
                      [&](std::string_view part) { return name.find(part) != name.npos; });
@@ -38,25 +21,29 @@ bool ContainsAny(std::string_view name, std::initializer_list<std::string_view> 
 
 const core::IniKeyTable<RankSettings>& RankSettingsKeys() {
   using S = RankSettings;
-  // A number other than the list's has always meant its first item.
-  static const core::IniKeyTable<S> table = {
-      core::EnumKey<S>(kRankSection, "RGroupSportTip", &S::discipline, Discipline::kVhf,
-                       core::OutOfRange::kFallback),
-      core::EnumKey<S>(kRankSection, "RGroupWIP", &S::method, VipMethod::kQrb,
-                       core::OutOfRange::kFallback),
-      core::BoolKey<S>(kRankSection, "Other1", &S::auto_groups),
-  };
+  static const core::IniKeyTable<S> table = [] {
+    // A number other than the list's has always meant its first item.
+    core::IniKeyTable<S> keys = {
+        core::EnumKey<S>(kRankSection, "RGroupSportTip", &S::discipline, Discipline::kVhf,
+                         core::OutOfRange::kFallback),
+        core::EnumKey<S>(kRankSection, "RGroupWIP", &S::method, VipMethod::kQrb,
+                         core::OutOfRange::kFallback),
+        core::BoolKey<S>(kRankSection, "Other1", &S::auto_groups),
+    };
+    // The ticks of group g as "RGroup<g>_1", "RGroup<g>_2", ...
+    for (std::size_t g = 0; g < kRankGroupCount; ++g) {
+      keys.push_back(core::NumberedKey<S>(kRankSection, "RGroup" + std::to_string(g + 1) + "_",
+                                          [g](auto& s) -> auto& { return s.groups[g]; }));
+    }
+    keys.push_back(core::NumberedKey<S>(kRankSection, "Pol_", &S::women));
+    return keys;
+  }();
   return table;
 }
 
 RankSettings LoadRankSettings(const fs::path& sud_file) {
-  core::IniFile ini(sud_file);
   RankSettings s;
-  core::ReadKeys(ini, RankSettingsKeys(), RankSettings{}, s);
-  for (std::size_t g = 0; g < kRankGroupCount; ++g) {
-    s.groups[g] = ReadNumbered(ini, [g](std::size_t k) { return GroupKey(g, k); });
-  }
-  s.women = ReadNumbered(ini, WomanKey);
+  core::ReadKeys(core::IniFile(sud_file), RankSettingsKeys(), RankSettings{}, s);
   return s;
 }
 
@@ -64,14 +51,6 @@ void SaveRankSettings(const fs::path& sud_file, const RankSettings& s) {
   core::IniFile ini(sud_file);
   ini.EraseSection(kRankSection);
   core::WriteKeys(ini, RankSettingsKeys(), s);
-  for (std::size_t g = 0; g < kRankGroupCount; ++g) {
-    for (std::size_t k = 0; k < s.groups[g].size(); ++k) {
-      ini.WriteString(kRankSection, GroupKey(g, k), s.groups[g][k]);
-    }
-  }
-  for (std::size_t k = 0; k < s.women.size(); ++k) {
-    ini.WriteString(kRankSection, WomanKey(k), s.women[k]);
-  }
   ini.Save();
 }
 

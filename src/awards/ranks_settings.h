@@ -35,13 +35,13 @@ struct RankSettings {
   Discipline discipline = Discipline::kHf;
   VipMethod method = VipMethod::kResults;
   bool auto_groups = false;  // the naming rules tick subgroups too
-  // The subgroup names ticked in each group (numbered keys, see ranks_settings.cpp).
+  // The subgroup names ticked in each group.
   std::array<std::vector<std::string>, kRankGroupCount> groups;
   // Calls of the participants marked "Ж"; everybody else is "М".
   std::vector<std::string> women;
 };
 
-// The section's keys of the scalar fields; the tick lists and the women are numbered keys.
+// The section's keys; the tick lists and the women are numbered keys ("RGroup3_1", "Pol_1").
 const core::IniKeyTable<RankSettings>& RankSettingsKeys();
 
 // A missing file or section gives the defaults.

@@ -20,6 +20,7 @@
 
 #include "app/session.h"
 #include "app/settings.h"
+#include "core/ini_keys.h"
 #include "core/table.h"
 #include "output/html_page.h"
 
@@ -54,10 +55,12 @@ enum class TeamSubgroupCol : std::size_t { kSubgroup = 0, kProgramKind, kCount }
 inline constexpr std::string_view kTeamSection = "ZachetSubRUS";
 
 // The program kind the judge typed for each subgroup; kept in the contest's judging
-// settings ("Podg<k>", "Wid<k>") so that qlm teams sees the window's choice.
+// settings so that qlm teams sees the window's choice.
 struct TeamSettings {
   std::vector<std::pair<std::string, std::string>> kinds;  // subgroup, program kind
 };
+// The section's keys: the pairs as numbered keys "Podg<k>", "Wid<k>".
+const core::IniKeyTable<TeamSettings>& TeamSettingsKeys();
 TeamSettings LoadTeamSettings(const std::filesystem::path& sud_file);
 // Rewrites the section; the file's other sections stay. Throws core::FileError.
 void SaveTeamSettings(const std::filesystem::path& sud_file, const TeamSettings& settings);

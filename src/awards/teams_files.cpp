@@ -6,6 +6,7 @@
 #include "core/codepage.h"
 #include "core/files.h"
 #include "core/ini.h"
+#include "core/ini_keys.h"
 #include "core/text.h"
 
 namespace quillmar::awards {
@@ -35,25 +36,24 @@ std::vector<District> ReadDistrictFile(const fs::path& file) {
   return out;
 }
 
+const core::IniKeyTable<TeamSettings>& TeamSettingsKeys() {
+  using S = TeamSettings;
+  static const core::IniKeyTable<S> table = {
+      core::NumberedPairKey<S>(kTeamSection, "Podg", "Wid", &S::kinds),
+  };
+  return table;
+}
+
 TeamSettings LoadTeamSettings(const fs::path& sud_file) {
-  core::IniFile ini(sud_file);
   TeamSettings s;
-  for (std::size_t k = 1;; ++k) {
-    auto subgroup = ini.Find(kTeamSection, "Podg" + std::to_string(k));
-    if (!subgroup) break;
-    std::string kind = ini.ReadString(kTeamSection, "Wid" + std::to_string(k));
-    if (!subgroup->empty() && !kind.empty()) s.kinds.emplace_back(*subgroup, kind);
-  }
+  core::ReadKeys(core::IniFile(sud_file), TeamSettingsKeys(), TeamSettings{}, s);
   return s;
 }
 
 void SaveTeamSettings(const fs::path& sud_file, const TeamSettings& s) {
   core::IniFile ini(sud_file);
   ini.EraseSection(kTeamSection);
-  for (std::size_t k = 0; k < s.kinds.size(); ++k) {
-    ini.WriteString(kTeamSection, "Podg" + std::to_string(k + 1), s.kinds[k].first);
-    ini.WriteString(kTeamSection, "Wid" + std::to_string(k + 1), s.kinds[k].second);
-  }
+  core::WriteKeys(ini, TeamSettingsKeys(), s);
   ini.Save();
 }
 

@@ -30,12 +30,9 @@ DatesCheck CheckDates(const fs::path& home, std::string_view name_cfg_file, int 
                      core::MessageIcon::kInformation);
     return DatesCheck::kMissing;
   }
-  core::IniFile ini(path);
-  std::string base = ConfBaseName(name_cfg_file);
-  int year1 = ini.ReadInteger(base + "_1", "Year1", 2013);
-  bool second_day = ini.ReadBool("OdnoStage", "OdnoStage", false);
-  bool outdated = current_year != year1;
-  if (second_day && current_year != ini.ReadInteger(base + "_2", "Year2", 2013)) outdated = true;
+  const ContestDates dates = LoadDates(path, ConfBaseName(name_cfg_file));
+  bool outdated =
+      current_year != dates.year1 || (dates.second_day && current_year != dates.year2);
   if (!outdated) return DatesCheck::kOk;
   prompter.Message("Время файла истекло",
                    "Возможно истёк срок действия конфигурационного файла соревнований (" +

@@ -98,15 +98,17 @@ void ReadStoredTable(const TDataFile& file, const TableDef& def, core::Table& ta
   }
 }
 
+// The configuration's three loose patterns of a multiplier type become rows of its table
+// that apply on every band and are worth one multiplier.
 void AppendExtraRows(const ContestConfig& config, std::initializer_list<ConfKey> keys,
                      core::Table& table) {
   for (ConfKey k : keys) {
     const std::string& text = config.Text(k);
     if (text.empty()) continue;
     std::size_t row = table.AppendRow();
-    table.SetCell(row, 0, text);
-    table.SetCell(row, 2, "-1");
-    table.SetCell(row, 5, "1");
+    table.SetCell(row, MultTableCol::kPattern, text);
+    table.SetCell(row, MultTableCol::kBand, "-1");
+    table.SetCell(row, MultTableCol::kWeight, "1");
   }
 }
 

@@ -124,12 +124,7 @@ DerivedDates Derive(const ContestDates& d) {
 std::optional<DerivedDates> RefreshDerivedDates(const fs::path& path, std::string_view base) {
   std::error_code ec;
   if (!fs::is_regular_file(path, ec)) return std::nullopt;
-  // This reading has always taken 2013 for a missing year, unlike LoadDates.
-  ContestDates fallback;
-  fallback.year1 = fallback.year2 = 2013;
-  ContestDates d;
-  core::ReadKeys(core::IniFile(path), DatesKeys(base), fallback, d);
-  return Derive(d);
+  return Derive(LoadDates(path, base));
 }
 
 namespace {

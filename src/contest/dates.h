@@ -23,9 +23,15 @@ class DatesError : public std::runtime_error {
   using std::runtime_error::runtime_error;
 };
 
+// The year of a dates file that names none (a new file's keys stay empty until the judge
+// fills them in). Every reading of the file takes this one: the dates window, the tour
+// table, the deadline, the day the QSO dates are compared with and the outdated check must
+// all speak of the same day. Long past, so such a contest is always called outdated.
+inline constexpr int kMissingYear = 2014;
+
 struct ContestDates {
-  int day1 = 1, month1 = 1, year1 = 2014, hour1 = 0, minute1 = 0;
-  int day2 = 2, month2 = 1, year2 = 2014, hour2 = 0, minute2 = 0;
+  int day1 = 1, month1 = 1, year1 = kMissingYear, hour1 = 0, minute1 = 0;
+  int day2 = 2, month2 = 1, year2 = kMissingYear, hour2 = 0, minute2 = 0;
   bool second_day = false;  // OdnoStage
   int days_send_log = 14;   // DaysSendLog/Kolwo, 1..90
   bool auto_tours = true;   // TableTimeTur/EnTimeTur
@@ -53,9 +59,9 @@ struct DerivedDates {
   std::string day2_text;
   int s2 = 0;
 };
-// The once-a-second refresh of a loaded contest: reads day 1, OdnoStage and, only when it
-// is on, day 2 (years default to 2013 here). nullopt when the file does not exist, so the
-// values in force stay as they are.
+// The once-a-second refresh of a loaded contest: day 1, OdnoStage and, only when it is on,
+// day 2, read as LoadDates reads them. nullopt when the file does not exist, so the values
+// in force stay as they are.
 std::optional<DerivedDates> RefreshDerivedDates(const std::filesystem::path& path,
                                                 std::string_view base);
 DerivedDates Derive(const ContestDates& dates);

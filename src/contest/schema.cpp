@@ -41,8 +41,9 @@ constexpr std::array<TableDef, kConfTableCount> kTables = {{
     {ConfTable::kSGOchkiQRB3, "SGOchkiQRB3", "ContestPodsOchki_Table2", "SGOchki_Kolwo", 7},
     {ConfTable::kSGOchkiQSOBM, "SGOchkiQSOBM", "ContestPodsOchki_Table3", "SGOchki_Kolwo", 5},
     {ConfTable::kSGMnovRaport, "SGMnovRaport", "ContestMnovitely_SGMnovRaport",
-     "SGMnovRaport_Kolwo", 6},
-    {ConfTable::kSGMnovCALL, "SGMnovCALL", "ContestMnovitely_SGMnovCALL", "SGMnovCALL_Kolwo", 6},
+     "SGMnovRaport_Kolwo", kMultTableColumns},
+    {ConfTable::kSGMnovCALL, "SGMnovCALL", "ContestMnovitely_SGMnovCALL", "SGMnovCALL_Kolwo",
+     kMultTableColumns},
     {ConfTable::kSG_CTY, "SG_CTY", "", "", 3},
 }};
 

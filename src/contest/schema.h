@@ -8,6 +8,7 @@
 //   config.Int(ConfKey::kCherez_min_zn), config.Bool(ConfKey::kB160).
 // A misspelt key does not compile; asking a key for the wrong type throws std::logic_error.
 
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <span>
@@ -214,6 +215,18 @@ inline constexpr ConfKey kBandFlags[] = {
 enum class ConfTable { kSGOchki, kSGOchkiQRB3, kSGOchkiQSOBM, kSGMnovRaport, kSGMnovCALL, kSG_CTY };
 inline constexpr std::size_t kConfTableCount = 6;
 inline constexpr std::size_t kStoredTableCount = 5;
+
+// Columns of the multiplier tables SGMnovRaport and SGMnovCALL.
+enum class MultTableCol : std::size_t {
+  kPattern = 0,
+  kUnused,
+  kBand,     // band index the row applies to, "-1" for every band
+  kMode,     // mode the row applies to (exact), empty for every mode
+  kGrouped,  // "+": every key containing the pattern is one multiplier
+  kWeight,   // multipliers one new key of this row is worth
+  kCount
+};
+inline constexpr std::size_t kMultTableColumns = static_cast<std::size_t>(MultTableCol::kCount);
 
 struct TableDef {
   ConfTable id;

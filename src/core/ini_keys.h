@@ -5,7 +5,9 @@
 // keys are written, which is the order they appear in a new file.
 
 #include <algorithm>
+#include <cstddef>
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <type_traits>
@@ -109,6 +111,63 @@ IniKey<Record> StringKey(std::string_view section, std::string key, Field field)
       [field](IniFile& ini, const IniKey<Record>& k, const Record& r) {
         ini.WriteString(k.section, k.key, std::invoke(field, r));
       }};
+}
+
+// A list kept under numbered keys: item n (from 1) under `prefix` followed by n ("Pol_1",
+// "Pol_2"). Reading stops at the first number that is missing and leaves out empty items;
+// with no item at all the fallback's list stays. Writing writes every item, numbered anew.
+template <class Record, class Field>
+IniKey<Record> NumberedKey(std::string_view section, std::string prefix, Field field) {
+  return {std::string(section), std::move(prefix),
+          [field](const IniFile& ini, const IniKey<Record>& k, const Record& fallback,
+                  Record& out) {
+            std::vector<std::string> list;
+            std::size_t n = 1;
+            for (;; ++n) {
+              std::optional<std::string> item = ini.Find(k.section, k.key + std::to_string(n));
+              if (!item) break;
+              if (!item->empty()) list.push_back(std::move(*item));
+            }
+            std::invoke(field, out) = n == 1 ? std::invoke(field, fallback) : std::move(list);
+          },
+          [field](IniFile& ini, const IniKey<Record>& k, const Record& r) {
+            const std::vector<std::string>& list = std::invoke(field, r);
+            for (std::size_t n = 0; n < list.size(); ++n) {
+              ini.WriteString(k.section, k.key + std::to_string(n + 1), list[n]);
+            }
+          }};
+}
+
+// A list of pairs kept under two numbered keys: pair n (from 1) under `prefix` + n and
+// `second_prefix` + n ("Podg1", "Wid1"). Reading stops at the first number whose first key
+// is missing and leaves out a pair with an empty half; with no pair at all the fallback's
+// list stays. Writing writes every pair, numbered anew.
+template <class Record, class Field>
+IniKey<Record> NumberedPairKey(std::string_view section, std::string prefix,
+                               std::string second_prefix, Field field) {
+  return {std::string(section), std::move(prefix),
+          [field, second_prefix](const IniFile& ini, const IniKey<Record>& k,
+                                 const Record& fallback, Record& out) {
+            std::vector<std::pair<std::string, std::string>> list;
+            std::size_t n = 1;
+            for (;; ++n) {
+              std::optional<std::string> first = ini.Find(k.section, k.key + std::to_string(n));
+              if (!first) break;
+              std::string second = ini.ReadString(k.section, second_prefix + std::to_string(n));
+              if (!first->empty() && !second.empty()) {
+                list.emplace_back(std::move(*first), std::move(second));
+              }
+            }
+            std::invoke(field, out) = n == 1 ? std::invoke(field, fallback) : std::move(list);
+          },
+          [field, second_prefix](IniFile& ini, const IniKey<Record>& k, const Record& r) {
+            const std::vector<std::pair<std::string, std::string>>& list = std::invoke(field, r);
+            for (std::size_t n = 0; n < list.size(); ++n) {
+              const std::string number = std::to_string(n + 1);
+              ini.WriteString(k.section, k.key + number, list[n].first);
+              ini.WriteString(k.section, second_prefix + number, list[n].second);
+            }
+          }};
 }
 
 // A key the file carries with a fixed value that nothing reads any more.

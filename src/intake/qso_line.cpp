@@ -14,6 +14,36 @@ namespace {
 
 using app::ReportCol;
 
+// The fields of a complete QSO line as the split line numbers them. A template without
+// some of the sender's fields moves every later field that many places forward.
+enum class QsoField : std::size_t {
+  kTag = 0,     // "QSO:"
+  kFrequency,
+  kMode,
+  kDate,
+  kTime,
+  kOwnCall,
+  kSentRst,
+  kSentNr,
+  kSentExch,
+  kCall,
+  kRcvdRst,
+  kRcvdNr,
+  kRcvdExch,
+  kCount
+};
+constexpr std::size_t kQsoFields = static_cast<std::size_t>(QsoField::kCount);
+constexpr std::size_t kTagLength = 4;  // "QSO:"
+
+constexpr std::size_t FieldAt(QsoField f, std::size_t missing = 0) {
+  return static_cast<std::size_t>(f) - missing;
+}
+
+// The report column `col` moved `shift` places to the right.
+constexpr std::size_t ColumnAt(ReportCol col, std::size_t shift) {
+  return static_cast<std::size_t>(col) + shift;
+}
+
 QsoTemplate::Span SpanOf(std::string_view tmpl, std::string_view token, bool to_end) {
   QsoTemplate::Span span;
   std::size_t at = tmpl.find(token);
@@ -103,13 +133,16 @@ bool QsoLineReader::Read(std::string_view line, core::Table& table) {
   std::size_t row = table.AppendRow();
   // The frequency written straight after the tag: read the line as if a blank followed it.
   // The added "T" keeps the field count of a complete line at thirteen.
-  if (written.size() <= 4 || BlankWidth(written, 4) == 0) {
+  if (written.size() <= kTagLength || BlankWidth(written, kTagLength) == 0) {
     upper_ += " T";
     Split();
-    if (fields_.size() < 13) return false;
-    for (std::size_t k = 11; k >= 1; --k) fields_[k + 1] = fields_[k];
-    std::string_view first = fields_[0];
-    fields_[1] = first.substr(std::min<std::size_t>(4, first.size()));
+    if (fields_.size() < kQsoFields) return false;
+    for (std::size_t k = FieldAt(QsoField::kRcvdNr); k >= FieldAt(QsoField::kFrequency); --k) {
+      fields_[k + 1] = fields_[k];
+    }
+    std::string_view first = fields_[FieldAt(QsoField::kTag)];
+    fields_[FieldAt(QsoField::kFrequency)] =
+        first.substr(std::min<std::size_t>(kTagLength, first.size()));
   }
   if (!options_.fill) return true;
   if (!FillFields(table, row)) return false;
@@ -130,10 +163,9 @@ bool QsoLineReader::FillFields(core::Table& table, std::size_t row) {
     }
     table.SetCell(row, col, *f);
   };
-  auto put_col = [&](ReportCol col, std::size_t k) { put(static_cast<std::size_t>(col), k); };
 
   if (tmpl_.frequency) {
-    const std::string_view* f1 = field(1);
+    const std::string_view* f1 = field(FieldAt(QsoField::kFrequency));
     if (!f1) return false;
     std::string_view band = *f1;
     if (options_.vhf && core::CharLength(*f1) >= 4) {
@@ -145,50 +177,60 @@ bool QsoLineReader::FillFields(core::Table& table, std::size_t row) {
     }
     table.SetCell(row, ReportCol::kBand, band);
   }
-  if (tmpl_.mode) put_col(ReportCol::kMode, 2);
-  if (tmpl_.date) put_col(ReportCol::kDate, 3);
-  if (tmpl_.time) put_col(ReportCol::kTime, 4);
-  if (tmpl_.own_call) put_col(ReportCol::kOwnCall, 5);
-  if (tmpl_.sent_rst) put_col(ReportCol::kSentRst, 6);
+  auto put_at = [&](ReportCol col, QsoField f) {
+    put(static_cast<std::size_t>(col), FieldAt(f));
+  };
+  if (tmpl_.mode) put_at(ReportCol::kMode, QsoField::kMode);
+  if (tmpl_.date) put_at(ReportCol::kDate, QsoField::kDate);
+  if (tmpl_.time) put_at(ReportCol::kTime, QsoField::kTime);
+  if (tmpl_.own_call) put_at(ReportCol::kOwnCall, QsoField::kOwnCall);
+  if (tmpl_.sent_rst) put_at(ReportCol::kSentRst, QsoField::kSentRst);
 
   // m counts the sender's fields the template lacks; every later field stands m places
   // earlier in the line.
-  std::size_t m = 0;
+  std::size_t m = tmpl_.sent_rst ? 0 : 1;
   if (tmpl_.sent_nr) {
-    put_col(ReportCol::kSentNr, tmpl_.sent_rst ? 7 : 6);
-    m = tmpl_.sent_rst ? 0 : 1;
+    put(static_cast<std::size_t>(ReportCol::kSentNr), FieldAt(QsoField::kSentNr, m));
   } else {
-    m = tmpl_.sent_rst ? 1 : 2;
+    ++m;
   }
   // Foreign stations often send no additional exchange at all: their report then holds
   // the correspondent's call where the exchange should be, and a received report beginning
-  // with "59" stands in field 9.
-  std::size_t a = 6;
-  const std::string_view* f9 = field(9);
-  if (options_.no_sent_additional && tmpl_.sent_rst && f9 && f9->starts_with("59")) a = 7;
+  // with "59" stands where the call should be. Every field from the sent exchange's place
+  // on then goes one column further right, and no received additional exchange is read.
+  std::size_t shift = 0;
+  const std::string_view* call_field = field(FieldAt(QsoField::kCall));
+  if (options_.no_sent_additional && tmpl_.sent_rst && call_field &&
+      call_field->starts_with("59")) {
+    shift = 1;
+  }
 
   if (tmpl_.sent_exch) {
-    put(a + 1, 8 - m);
+    put(ColumnAt(ReportCol::kSentExch, shift), FieldAt(QsoField::kSentExch, m));
   } else {
     ++m;
   }
   if (!options_.manual_numbers) {
     if (tmpl_.call) {
-      put(a + 2, 9 - m);
+      put(ColumnAt(ReportCol::kCall, shift), FieldAt(QsoField::kCall, m));
     } else {
       ++m;
     }
     if (tmpl_.rcvd_rst) {
-      put(a + 3, 10 - m);
+      put(ColumnAt(ReportCol::kRcvdRst, shift), FieldAt(QsoField::kRcvdRst, m));
     } else {
       ++m;
     }
     if (tmpl_.rcvd_nr) {
-      if (field(11 - m)) put(a + 4, 11 - m);
+      if (field(FieldAt(QsoField::kRcvdNr, m))) {
+        put(ColumnAt(ReportCol::kRcvdNr, shift), FieldAt(QsoField::kRcvdNr, m));
+      }
     } else {
       ++m;
     }
-    if (a == 6 && tmpl_.rcvd_exch && field(12 - m)) put(a + 5, 12 - m);
+    if (shift == 0 && tmpl_.rcvd_exch && field(FieldAt(QsoField::kRcvdExch, m))) {
+      put(static_cast<std::size_t>(ReportCol::kRcvdExch), FieldAt(QsoField::kRcvdExch, m));
+    }
   }
   return !missing;
 }

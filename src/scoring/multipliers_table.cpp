@@ -5,6 +5,8 @@
 
 namespace quillmar::scoring {
 
+using contest::MultTableCol;
+
 MultiplierTable::MultiplierTable(const core::Table& table) {
   for (std::size_t r = 1; r < table.RowCount(); ++r) {
     Row row;

@@ -13,21 +13,11 @@
 #include <unordered_map>
 #include <vector>
 
+#include "contest/schema.h"
 #include "core/table.h"
 #include "scoring/scoring_context.h"
 
 namespace quillmar::scoring {
-
-// Columns of SGMnovRaport and SGMnovCALL.
-enum class MultTableCol : std::size_t {
-  kPattern = 0,
-  kUnused,
-  kBand,     // band index the row applies to, "-1" for every band
-  kMode,     // mode the row applies to (exact), empty for every mode
-  kGrouped,  // "+": every key containing the pattern is one multiplier
-  kWeight,   // multipliers one new key of this row is worth
-  kCount
-};
 
 // A table cell the weight look-up had to read as a number and could not. The QSO being
 // counted is left out.
@@ -38,7 +28,7 @@ class MultiplierCellError : public std::runtime_error {
 
 struct TableWeight {
   int weight = 0;        // 0: the key is no multiplier of this type
-  bool grouped = false;  // column 4 of the last row whose pattern occurred is "+"
+  bool grouped = false;  // the kGrouped cell of the last row whose pattern occurred is "+"
 };
 
 class MultiplierTable {

@@ -42,8 +42,11 @@ TEST(RankRepeats, SecondQsoWithOneStationInTheSameKindOfModeIsMarked) {
     t.SetCell(row, app::ReportCol::kCall, r.call);
     t.SetCell(row, app::ReportCol::kMark, std::string_view(r.expected) == "+" ? "+" : "++");
   }
-  MarkRankRepeats(t);
+  const std::vector<bool> repeats = RankRepeats(t);
+  ASSERT_EQ(repeats.size(), rows.size());
+  MarkRankRepeats(t, repeats);
   for (std::size_t k = 0; k < rows.size(); ++k) {
+    EXPECT_EQ(repeats[k], std::string_view(rows[k].expected) == "---") << "row " << k + 1;
     EXPECT_EQ(t.Cell(k + 1, app::ReportCol::kMark), rows[k].expected) << "row " << k + 1;
   }
 }
@@ -75,6 +78,22 @@ TEST(RankQrb, QsoValueFromLocators) {
   EXPECT_FALSE(QrbQsoValue("144", "KO85U", "KO95AA"));
   EXPECT_FALSE(QrbQsoValue("144", "KO85UR", ""));
   EXPECT_FALSE(QrbQsoValue("abc", "KO85UR", "KO95AA"));
+}
+
+TEST(RankQrb, ARepeatRowScoresNothingWhateverItsMarkSays) {
+  core::Table t;
+  app::SetRankHeading(t);
+  for (int k = 0; k < 2; ++k) {
+    std::size_t row = t.AppendRow();
+    t.SetCell(row, app::ReportCol::kBand, "144");
+    t.SetCell(row, app::ReportCol::kSentExch, "KO85UR");
+    t.SetCell(row, app::ReportCol::kRcvdExch, "KO95AA");
+    t.SetCell(row, app::ReportCol::kMark, "++");
+  }
+  std::int64_t km = refdata::RoundedKm(refdata::LocatorQrb("KO85UR", "KO95AA").distance_km);
+  EXPECT_EQ(ScoreRankReport(t, {false, true}), km);
+  EXPECT_EQ(t.Cell(1, 13), std::to_string(km));
+  EXPECT_EQ(t.Cell(2, 13), "");
 }
 
 TEST(RankRules, HeldRankFromTheOperatorsText) {
@@ -293,6 +312,7 @@ TEST(RankCalculation, VhfMethod1ScoresTheConfirmedQsosOfEachReport) {
   const core::Table& rank = f.session().reports[0]->rank;
   ASSERT_EQ(rank.DataRowCount(), 4u);  // the unconfirmed QSO is not taken
   EXPECT_EQ(rank.Cell(2, app::ReportCol::kMark), "---");
+  EXPECT_EQ(f.session().reports[0]->rank_repeats, (std::vector<bool>{false, true, false, false}));
   EXPECT_EQ(rank.Cell(1, 13), std::to_string(km));
   EXPECT_EQ(rank.Cell(2, 13), "");
   EXPECT_EQ(rank.Cell(3, 13), "2");
@@ -344,6 +364,26 @@ TEST(RankSettingsFile, KeptBesideTheJudgingSettings) {
   back.groups[2] = {"SO-SSB"};
   SaveRankSettings(sud, back);
   EXPECT_EQ(LoadRankSettings(sud).groups[2], back.groups[2]);
+}
+
+TEST(RankSettingsFile, EveryKeyReadsIntoItsOwnFieldAndIsWrittenBackByteForByte) {
+  const std::string text =
+      "[Razryad]\r\nRGroupSportTip=1\r\nRGroupWIP=1\r\nOther1=1\r\n"
+      "RGroup1_1=SO-MIX\r\nRGroup1_2=Один оператор MIX\r\nRGroup2_1=MO-MIX\r\n"
+      "RGroup3_1=SO-SSB\r\nRGroup4_1=MO-SSB\r\nRGroup5_1=SO-CW\r\nRGroup6_1=MO-CW\r\n"
+      "Pol_1=UA1ABC\r\nPol_2=R2DEF\r\n";
+  RankSettings s;
+  core::ReadKeys(core::IniFile::FromText(text), RankSettingsKeys(), RankSettings{}, s);
+  EXPECT_EQ(s.discipline, Discipline::kVhf);
+  EXPECT_EQ(s.method, VipMethod::kQrb);
+  EXPECT_TRUE(s.auto_groups);
+  const std::array<std::vector<std::string>, kRankGroupCount> groups = {
+      {{"SO-MIX", "Один оператор MIX"}, {"MO-MIX"}, {"SO-SSB"}, {"MO-SSB"}, {"SO-CW"}, {"MO-CW"}}};
+  EXPECT_EQ(s.groups, groups);
+  EXPECT_EQ(s.women, (std::vector<std::string>{"UA1ABC", "R2DEF"}));
+  core::IniFile written;
+  core::WriteKeys(written, RankSettingsKeys(), s);
+  EXPECT_EQ(written.ToText(), text);
 }
 
 TEST(RankGroupLists, StoredTicksAndTheAutomaticChoice) {

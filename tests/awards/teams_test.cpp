@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include "awards/awards_fixture.h"
+#include "core/codepage.h"
 #include "core/files.h"
+#include "core/ini_keys.h"
 #include "core/temp_dir.h"
 
 namespace quillmar::awards {
@@ -147,6 +149,39 @@ TEST(TeamSettingsFile, StoredKindsFillTheSubgroupTable) {
   EXPECT_EQ(back.Row(0), (std::vector<std::string>{"Подгруппа", "Вид программы"}));
   EXPECT_EQ(back.Row(1), (std::vector<std::string>{"MO", ""}));
   EXPECT_EQ(back.Row(2), (std::vector<std::string>{"SO-CW", "Телеграф"}));
+}
+
+TEST(TeamSettingsFile, EveryKeyReadsIntoItsPairAndIsWrittenBackByteForByte) {
+  const std::string section =
+      "[ZachetSubRUS]\r\nPodg1=SO-CW\r\nWid1=Телеграф\r\nPodg2=Коллективные MIX\r\n"
+      "Wid2=Смесь\r\n";
+  const std::vector<std::pair<std::string, std::string>> kinds = {{"SO-CW", "Телеграф"},
+                                                                  {"Коллективные MIX", "Смесь"}};
+  TeamSettings s;
+  core::ReadKeys(core::IniFile::FromText(section), TeamSettingsKeys(), TeamSettings{}, s);
+  EXPECT_EQ(s.kinds, kinds);
+  core::IniFile written;
+  core::WriteKeys(written, TeamSettingsKeys(), s);
+  EXPECT_EQ(written.ToText(), section);
+
+  // Through the judging settings file, whose other sections stay as they are.
+  core::test::TempDir dir;
+  std::filesystem::path sud = dir / "X.sud";
+  const std::string file = core::Utf8ToCp1251("[Nastr_Ob]\r\nTime_Rashov=3\r\n\r\n" + section);
+  core::test::PutBytes(sud, file);
+  SaveTeamSettings(sud, LoadTeamSettings(sud));
+  EXPECT_EQ(core::ReadFileBytes(sud), file);
+
+  // A pair with an empty half is left out and the rest numbered anew; reading stops at
+  // the first missing number.
+  core::test::PutBytes(sud,
+                       core::Utf8ToCp1251("[ZachetSubRUS]\r\nPodg1=MO\r\nWid1=\r\nPodg2=SO-CW\r\n"
+                                          "Wid2=Телеграф\r\nPodg4=SO-SSB\r\nWid4=Телефон\r\n"));
+  TeamSettings gaps = LoadTeamSettings(sud);
+  EXPECT_EQ(gaps.kinds, (std::vector<std::pair<std::string, std::string>>{{"SO-CW", "Телеграф"}}));
+  SaveTeamSettings(sud, gaps);
+  EXPECT_EQ(core::ReadFileBytes(sud),
+            core::Utf8ToCp1251("[ZachetSubRUS]\r\nPodg1=SO-CW\r\nWid1=Телеграф\r\n"));
 }
 
 // Districts: two files in the program folder; results of two subgroups.

@@ -68,7 +68,7 @@ TEST_F(ChooseTest, DatesCheckMessages) {
       {"[QLM_HF_1]\r\nYear1=2020\r\n", DatesCheck::kOutdated, "Время файла истекло",
        "Возможно истёк срок действия конфигурационного файла соревнований (QLM_HF.cfg)!\n"
        "Проверьте дату/время начала соревнований!"},
-      // An empty Year1 reads as 2013.
+      // An empty Year1 reads as kMissingYear, long past.
       {"[QLM_HF_1]\r\nYear1=\r\n", DatesCheck::kOutdated, "Время файла истекло", nullptr},
       {"[QLM_HF_1]\r\nYear1=2021\r\n[QLM_HF_2]\r\nYear2=2020\r\n[OdnoStage]\r\nOdnoStage=1\r\n",
        DatesCheck::kOutdated, "Время файла истекло", nullptr},
@@ -94,6 +94,27 @@ TEST_F(ChooseTest, DatesCheckMessages) {
       EXPECT_EQ(prompter_.entries()[0].text, c.text);
     }
   }
+}
+
+TEST_F(ChooseTest, AFileWithoutYearsSpeaksOfOneDayEverywhere) {
+  // As a new dates file stands until the judge saves it: the year keys empty.
+  PutDates(
+      "[QLM_HF_1]\r\nDay1=5\r\nMonth1=3\r\nYear1=\r\nHour1=6\r\nMinute1=0\r\n"
+      "[QLM_HF_2]\r\nDay2=6\r\nMonth2=3\r\nYear2=\r\nHour2=6\r\nMinute2=0\r\n"
+      "[OdnoStage]\r\nOdnoStage=1\r\n");
+  options_.now = std::chrono::sys_days{std::chrono::year{kMissingYear} / 3 / 1};
+  const std::string year = std::to_string(kMissingYear);
+  ContestSetup s = Choose();
+  // The day the QSO dates are compared with is the day the dates window, the tour table
+  // and the deadline show, and in that year the contest is not outdated.
+  EXPECT_EQ(s.dates.year1, kMissingYear);
+  EXPECT_EQ(s.derived.day1_text, "5-3-" + year);
+  EXPECT_EQ(s.derived.day2_text, "6-3-" + year);
+  EXPECT_EQ(BuildTourTable(s.dates, 1, 60).Cell(1, TourCol::kStart), "05.03." + year + " 06:00");
+  EXPECT_EQ(FormatDate(ReportDeadline(s.dates)), "20.03." + year);
+  EXPECT_EQ(s.dates_check, DatesCheck::kOk);
+  EXPECT_EQ(RefreshDerivedDates(home_ / "CONF" / "QLM_HF.cfg", "QLM_HF")->day1_text,
+            s.derived.day1_text);
 }
 
 TEST_F(ChooseTest, SettingsDecideLastContestAndTheSubgroupEditor) {

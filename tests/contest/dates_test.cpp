@@ -138,7 +138,7 @@ TEST(DatesTest, DerivedValuesAndTheRefresh) {
                  "[X_2]\r\nDay2=16\r\nMonth2=10\r\nYear2=2021\r\n[OdnoStage]\r\nOdnoStage=0\r\n");
   auto refreshed = RefreshDerivedDates(path, "X");
   ASSERT_TRUE(refreshed);
-  EXPECT_EQ(refreshed->day1_text, "15-10-2013");  // the refresh's own default year
+  EXPECT_EQ(refreshed->day1_text, "15-10-" + std::to_string(kMissingYear));
   EXPECT_EQ(refreshed->s1, 23 * 60 + 5);
   EXPECT_FALSE(refreshed->second_day);
   EXPECT_EQ(refreshed->day2_text, "");  // no day 2 is in force

@@ -176,10 +176,7 @@ bool RankWindow::ShowRankReport(int index) {
   rank_shown_ = report.rank;
   rank_model_->SetTable(&rank_shown_);
   FitColumns(rank_view_, 200);
-  std::size_t repeats = 0;
-  for (std::size_t r = 1; r < rank_shown_.RowCount(); ++r) {
-    if (rank_shown_.Cell(r, app::ReportCol::kMark) == "---") ++repeats;
-  }
+  const auto repeats = std::count(report.rank_repeats.begin(), report.rank_repeats.end(), true);
   rank_caption_->setText(QString("%1 — подтверждённых QSO: %2, повторов (---): %3")
                              .arg(Q(report.call))
                              .arg(rank_shown_.DataRowCount())
