@@ -52,25 +52,37 @@ bool IsAscii(std::string_view text) {
 
 }  // namespace
 
-JsonWriter::JsonWriter(std::ostream& out) : out_(out) { buffer_.reserve(kFlushAt + 4096); }
+JsonWriter::JsonWriter(std::ostream& out) : out_(&out) { buffer_.reserve(kFlushAt + 4096); }
 
-JsonWriter::JsonWriter(std::ostream& out, std::size_t depth, bool first)
-    : out_(out), has_items_(depth, 1), closers_(depth, ']') {
+JsonWriter::JsonWriter(std::size_t depth, bool first, std::string room)
+    : out_(nullptr), buffer_(std::move(room)), has_items_(depth, 1), closers_(depth, ']') {
+  buffer_.clear();
   if (depth > 0) has_items_.back() = first ? 0 : 1;
 }
 
 void JsonWriter::Items(std::string_view text) {
   if (text.empty()) return;
-  buffer_.append(text);
+  // Given on whole rather than copied through the buffer: the items are most of a document.
+  Flush();
+  if (out_) {
+    out_->write(text.data(), static_cast<std::streamsize>(text.size()));
+  } else {
+    buffer_.append(text);
+  }
   if (!has_items_.empty()) has_items_.back() = true;
-  MaybeFlush();
+}
+
+std::string JsonWriter::Take() {
+  std::string text = std::move(buffer_);
+  buffer_.clear();
+  return text;
 }
 
 JsonWriter::~JsonWriter() { Flush(); }
 
 void JsonWriter::Flush() {
-  if (buffer_.empty()) return;
-  out_.write(buffer_.data(), static_cast<std::streamsize>(buffer_.size()));
+  if (buffer_.empty() || !out_) return;
+  out_->write(buffer_.data(), static_cast<std::streamsize>(buffer_.size()));
   buffer_.clear();
 }
 

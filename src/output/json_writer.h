@@ -15,10 +15,12 @@ class JsonWriter {
  public:
   explicit JsonWriter(std::ostream& out);
   // A writer of items for an array another writer has open (`depth`: its Depth() there;
-  // `first`: no item precedes these): what it writes stands as it would in the whole
-  // document, so that items made on several threads can be given to that writer (Items)
-  // in order. It closes nothing it did not open.
-  JsonWriter(std::ostream& out, std::size_t depth, bool first);
+  // `first`: no item precedes these). It keeps what it writes (Take), as it would stand in
+  // the whole document, so that items made on several threads can be given to that writer
+  // (Items) in order. It closes nothing it did not open.
+  // `room`: a string whose storage it writes into (what an earlier Take gave), so that a
+  // writer made for every item does not grow its text anew each time.
+  JsonWriter(std::size_t depth, bool first, std::string room = {});
   ~JsonWriter();
   JsonWriter(const JsonWriter&) = delete;
   JsonWriter& operator=(const JsonWriter&) = delete;
@@ -40,6 +42,8 @@ class JsonWriter {
   std::size_t Depth() const { return has_items_.size(); }
   // Items of the innermost open array, as a writer made for it wrote them.
   void Items(std::string_view text);
+  // What an item writer wrote, leaving it empty.
+  std::string Take();
   // Writes what is buffered to the stream; the stream's state tells whether it worked.
   void Flush();
 
@@ -48,7 +52,7 @@ class JsonWriter {
   void Indent(std::size_t depth);
   void MaybeFlush();
 
-  std::ostream& out_;
+  std::ostream* out_;  // nullptr: an item writer, which keeps its text
   std::string buffer_;
   // Per open container: whether it has an item yet.
   std::vector<unsigned char> has_items_;

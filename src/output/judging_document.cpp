@@ -4,8 +4,9 @@
 #include <cerrno>
 #include <cstring>
 #include <fstream>
+#include <functional>
+#include <future>
 #include <random>
-#include <sstream>
 #include <string>
 #include <system_error>
 #include <vector>
@@ -154,22 +155,31 @@ void WriteJudgingDocument(std::ostream& out, const app::Session& session,
   const judging::ParticipantFactsList facts = judging::WorkOutParticipantFacts(session);
   w.Key("reports");
   w.BeginArray();
-  // The reports are most of the document: a block of them is written on every thread, and
-  // the parts are given out in report order.
-  constexpr std::size_t kBlock = 64;
-  std::vector<std::string> parts(kBlock);
+  // The reports are most of the document: a block of them is made on every thread while
+  // the block before goes to the file, and the parts are given out in report order.
+  constexpr std::size_t kBlock = 16;
+  const std::size_t n = session.reports.size();
   const std::size_t depth = w.Depth();
-  for (std::size_t first = 0; first < session.reports.size(); first += kBlock) {
-    const std::size_t count = std::min(kBlock, session.reports.size() - first);
-    core::ParallelFor(count, [&](std::size_t k) {
-      std::ostringstream part;
-      {
-        JsonWriter items(part, depth, first + k == 0);
-        Report(items, session, facts, first + k);
-      }
-      parts[k] = std::move(part).str();
+  auto make = [&](std::size_t first, std::vector<std::string>& parts) {
+    parts.resize(std::min(kBlock, n - first));
+    core::ParallelFor(parts.size(), [&](std::size_t k) {
+      JsonWriter items(depth, first + k == 0, std::move(parts[k]));
+      Report(items, session, facts, first + k);
+      parts[k] = items.Take();
     });
-    for (std::size_t k = 0; k < count; ++k) w.Items(parts[k]);
+  };
+  std::vector<std::string> ready, next;
+  if (n > 0) make(0, ready);
+  for (std::size_t first = 0; first < n; first += kBlock) {
+    std::future<void> made;
+    if (first + kBlock < n) {
+      made = core::WorkerThreads() > 1
+                 ? std::async(std::launch::async, make, first + kBlock, std::ref(next))
+                 : std::async(std::launch::deferred, make, first + kBlock, std::ref(next));
+    }
+    for (const std::string& part : ready) w.Items(part);
+    if (made.valid()) made.get();
+    std::swap(ready, next);
   }
   w.End();
   w.Key("distribution");
