@@ -45,6 +45,8 @@ namespace fs = std::filesystem;
 
 namespace {
 
+using gui::test::OpenContest;
+using gui::test::WaitStage;
 using gui::test::Snap;
 using gui::test::TestAnswerer;
 
@@ -81,18 +83,6 @@ class AwardWindowsTest : public QObject {
     return window;
   }
 
-  static bool WaitStage(MainWindow& window, int ms = 300000) {
-    if (!window.Busy()) return true;
-    QSignalSpy ended(&window, &MainWindow::StageEnded);
-    return ended.wait(ms);
-  }
-
-  static bool Open(MainWindow& window, const std::string& contest, const fs::path& reports) {
-    if (!window.LoadContestMenu()) return false;
-    auto entry = contest::FindContest(window.contests(), contest);
-    return entry && window.ChooseContest(*entry, reports) && WaitStage(window);
-  }
-
   template <typename Window, typename Signal>
   static bool Click(Window& window, QAbstractButton* button, Signal done) {
     QSignalSpy spy(&window, done);
@@ -123,7 +113,7 @@ class AwardWindowsTest : public QObject {
     QVERIFY(Prepare(vhf_home_, true));
     hf_ = Window(hf_home_, &hf_answers_);
     hf_->show();
-    QVERIFY(Open(*hf_, "QLM-HF-DEMO", hf_home_ / "reports" / "hf"));
+    QVERIFY(OpenContest(*hf_, "QLM-HF-DEMO", hf_home_ / "reports" / "hf"));
     QVERIFY(hf_->RunJudging() && WaitStage(*hf_));
     QVERIFY(!hf_->session().results.empty());
   }
@@ -135,7 +125,7 @@ class AwardWindowsTest : public QObject {
     std::shared_ptr<TestAnswerer> answers;
     auto window = Window(vhf_home_, &answers);
     window->show();
-    QVERIFY(Open(*window, "QLM-VHF-DEMO", vhf_home_ / "reports" / "vhf"));
+    QVERIFY(OpenContest(*window, "QLM-VHF-DEMO", vhf_home_ / "reports" / "vhf"));
     QVERIFY(window->CheckReports() && WaitStage(*window));
     // The column goes into this copy's judging settings, on disk and in the chosen contest.
     contest::ContestSetup& setup = *window->session().contest;

@@ -42,6 +42,8 @@ namespace fs = std::filesystem;
 
 namespace {
 
+using gui::test::OpenContest;
+using gui::test::WaitStage;
 using app::ReportCol;
 using gui::test::Snap;
 
@@ -108,12 +110,6 @@ class CorrespondentWindowTest : public QObject {
   std::unique_ptr<MainWindow> hf_;
   std::shared_ptr<Answers> answers_;
 
-  static bool WaitStage(MainWindow& window, int ms = 300000) {
-    if (!window.Busy()) return true;
-    QSignalSpy ended(&window, &MainWindow::StageEnded);
-    return ended.wait(ms);
-  }
-
   // Waits for the stage and for what the windows start once it has ended.
   static bool Settle(MainWindow& window) {
     for (int round = 0; round < 20; ++round) {
@@ -125,13 +121,6 @@ class CorrespondentWindowTest : public QObject {
       if (!window.Busy()) return true;
     }
     return false;
-  }
-
-  static bool Open(MainWindow& window, const std::string& contest, const fs::path& reports) {
-    if (!window.LoadContestMenu()) return false;
-    auto entry = contest::FindContest(window.contests(), contest);
-    if (!entry) return false;
-    return window.ChooseContest(*entry, reports) && WaitStage(window);
   }
 
   CorrespondentWindow& Corr() { return *CorrespondentWindow::Of(*hf_); }
@@ -171,7 +160,7 @@ class CorrespondentWindowTest : public QObject {
     answers_ = std::make_shared<Answers>();
     hf_->runner().prompter().SetAnswerer(answers_);
     hf_->show();
-    QVERIFY(Open(*hf_, "QLM-HF-DEMO", hf_home_ / "reports" / "hf"));
+    QVERIFY(OpenContest(*hf_, "QLM-HF-DEMO", hf_home_ / "reports" / "hf"));
     QVERIFY(hf_->RunJudging());
     QVERIFY(Settle(*hf_));
     hf_->results_window()->hide();
@@ -475,7 +464,7 @@ class CorrespondentWindowTest : public QObject {
     auto answers = std::make_shared<Answers>();
     window.runner().prompter().SetAnswerer(answers);
     window.show();
-    QVERIFY(Open(window, "QLM-VHF-DEMO", vhf_home_ / "reports" / "vhf"));
+    QVERIFY(OpenContest(window, "QLM-VHF-DEMO", vhf_home_ / "reports" / "vhf"));
     QVERIFY(window.CheckReports());
     QVERIFY(Settle(window));
     const app::Session& s = window.session();

@@ -37,6 +37,7 @@ using gui::DatesDialog;
 
 namespace {
 
+using gui::test::WaitStage;
 using quillmar::gui::test::ReadAll;
 
 // Every file of CONF and SOption.ini, by name: what "nothing changed" compares.
@@ -84,12 +85,6 @@ class DatesDialogTest : public QObject {
   // A session with the VHF demo chosen (four tours of 60 minutes).
   std::unique_ptr<app::Session> Session() {
     return gui::test::ChosenContest(home_, "QLM_VHF_DEMO.cfg", std::chrono::sys_days{std::chrono::year{2026} / 6 / 6}, prompter_, progress_);
-  }
-
-  static bool WaitStage(gui::MainWindow& window) {
-    if (!window.Busy()) return true;
-    QSignalSpy ended(&window, &gui::MainWindow::StageEnded);
-    return ended.wait(300000);
   }
 
  private slots:

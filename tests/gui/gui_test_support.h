@@ -2,9 +2,14 @@
 // What the desktop tests share: an answerer that says "no" to every question (as qlm without
 // --yes) and keeps every message, the demo program folders, and window pictures on request.
 
+#include <QApplication>
 #include <QByteArray>
+#include <QMessageBox>
 #include <QProcess>
+#include <QSignalSpy>
+#include <QString>
 #include <QTest>
+#include <QTimer>
 #include <QWidget>
 #include <chrono>
 #include <filesystem>
@@ -18,6 +23,7 @@
 #include "app/session.h"
 #include "contest/choose.h"
 #include "core/ini.h"
+#include "gui/main_window/main_window.h"
 #include "gui/run/window_prompter.h"
 
 namespace quillmar::gui::test {
@@ -83,6 +89,33 @@ inline std::unique_ptr<app::Session> ChosenContest(const std::filesystem::path& 
   session->contest =
       contest::ChooseContest(home, cfg, core::IniFile(home / "SOption.ini"), prompter, options);
   return session;
+}
+
+// Waits until the window's stage has ended (at once when none runs).
+inline bool WaitStage(MainWindow& window, int ms = 300000) {
+  if (!window.Busy()) return true;
+  QSignalSpy ended(&window, &MainWindow::StageEnded);
+  return ended.wait(ms);
+}
+
+// Chooses the contest and opens its report folder, as --contest and --reports do, and waits
+// for the reading.
+inline bool OpenContest(MainWindow& window, const std::string& contest,
+                        const std::filesystem::path& reports) {
+  if (!window.LoadContestMenu()) return false;
+  auto entry = contest::FindContest(window.contests(), contest);
+  return entry && window.ChooseContest(*entry, reports) && WaitStage(window);
+}
+
+// Accepts the next message box once the event loop runs (inside the modal call that shows
+// it) and keeps its text in `shown`.
+inline void AcceptNextMessage(QString& shown) {
+  QTimer::singleShot(0, [&shown] {
+    if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+      shown = box->text();
+      box->accept();
+    }
+  });
 }
 
 }  // namespace quillmar::gui::test

@@ -42,6 +42,8 @@ using gui::MainWindow;
 
 namespace {
 
+using gui::test::OpenContest;
+using gui::test::WaitStage;
 using gui::test::TestAnswerer;
 
 using quillmar::gui::test::ReadAll;
@@ -79,21 +81,6 @@ class MainWindowTest : public QObject {
     window->runner().prompter().SetAnswerer(a);
     if (answerer) *answerer = a;
     return window;
-  }
-
-  static bool WaitStage(MainWindow& window, int ms = 300000) {
-    if (!window.Busy()) return true;
-    QSignalSpy ended(&window, &MainWindow::StageEnded);
-    return ended.wait(ms);
-  }
-
-  // Chooses the contest and opens its report folder, as --contest and --reports do.
-  static bool Open(MainWindow& window, const std::string& contest,
-                   const std::filesystem::path& reports) {
-    if (!window.LoadContestMenu()) return false;
-    auto entry = contest::FindContest(window.contests(), contest);
-    if (!entry) return false;
-    return window.ChooseContest(*entry, reports) && WaitStage(window);
   }
 
   static void CheckStates(MainWindow& w, bool check, bool run, bool menu_visible,
@@ -136,12 +123,7 @@ class MainWindowTest : public QObject {
     dialog.call_edit()->setText("ua3abc");
     dialog.qth_edit()->setText("Moscow");
     QString shown;
-    QTimer::singleShot(0, [&] {
-      if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
-        shown = box->text();
-        box->accept();
-      }
-    });
+    gui::test::AcceptNextMessage(shown);
     dialog.accept();
     QCOMPARE(shown, QString("Введите свое имя!"));
     QCOMPARE(dialog.result(), int(QDialog::Rejected));
@@ -206,7 +188,7 @@ class MainWindowTest : public QObject {
     auto window = Window(hf_home_, &answers);
     window->show();
     const std::filesystem::path reports = hf_home_ / "reports" / "hf";
-    QVERIFY(Open(*window, "QLM-HF-DEMO", reports));
+    QVERIFY(OpenContest(*window, "QLM-HF-DEMO", reports));
     QCOMPARE(window->windowTitle().left(11), QString("Quillmar - "));
     CheckStates(*window, false, true, false, {false, false, false}, false);
     QVERIFY(window->reports_page()->report_model()->rowCount() > 0);
@@ -289,7 +271,7 @@ class MainWindowTest : public QObject {
   void recentFolders() {
     auto window = Window(hf_home_);
     const std::filesystem::path reports = hf_home_ / "reports" / "hf";
-    QVERIFY(Open(*window, "QLM-HF-DEMO", reports));
+    QVERIFY(OpenContest(*window, "QLM-HF-DEMO", reports));
     QMenu* recent = window->folder_button()->menu();
     emit recent->aboutToShow();
     QVERIFY(!recent->actions().isEmpty());
@@ -304,7 +286,7 @@ class MainWindowTest : public QObject {
   void manualJudgingFlat() {
     auto window = Window(hf_home_);
     window->session().settings.manual_judging = true;
-    QVERIFY(Open(*window, "QLM-HF-DEMO", hf_home_ / "reports" / "hf"));
+    QVERIFY(OpenContest(*window, "QLM-HF-DEMO", hf_home_ / "reports" / "hf"));
     CheckStates(*window, false, false, true, {true, false, false}, false);
     QVERIFY(window->RunStage(1) && WaitStage(*window));
     CheckStates(*window, false, false, true, {false, true, false}, false);
@@ -325,7 +307,7 @@ class MainWindowTest : public QObject {
   // Dates saved on disk by someone else reach the chosen contest within the second timer.
   void datesChangedOnDiskAreReadAgain() {
     auto window = Window(hf_home_);
-    QVERIFY(Open(*window, "QLM-HF-DEMO", hf_home_ / "reports" / "hf"));
+    QVERIFY(OpenContest(*window, "QLM-HF-DEMO", hf_home_ / "reports" / "hf"));
     QTest::qWait(1200);  // the timer notes the files as chosen
     contest::ContestSetup& setup = *window->session().contest;
     const int before = setup.derived.s1;
@@ -345,7 +327,7 @@ class MainWindowTest : public QObject {
       prepareTree();
       auto window = Window(vhf_home_);
       window->session().settings.manual_judging = manual;
-      QVERIFY(Open(*window, "QLM-VHF-DEMO", vhf_home_ / "reports" / "vhf"));
+      QVERIFY(OpenContest(*window, "QLM-VHF-DEMO", vhf_home_ / "reports" / "vhf"));
       // Scanned, not read: only "ПРОВЕРКА ОТЧЁТОВ".
       QVERIFY(window->check_button()->isVisibleTo(window.get()));
       CheckStates(*window, true, false, manual, {false, false, false}, false);

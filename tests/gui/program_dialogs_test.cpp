@@ -55,6 +55,8 @@ namespace fs = std::filesystem;
 
 namespace {
 
+using gui::test::OpenContest;
+using gui::test::WaitStage;
 using gui::test::Snap;
 
 using quillmar::gui::test::ReadAll;
@@ -151,19 +153,6 @@ class ProgramDialogsTest : public QObject {
     *answers = a;
     gui::DialogCommands::Of(*window)->SetSecretStore(std::make_unique<app::MemorySecretStore>());
     return window;
-  }
-
-  static bool WaitStage(MainWindow& window, int ms = 300000) {
-    if (!window.Busy()) return true;
-    QSignalSpy ended(&window, &MainWindow::StageEnded);
-    return ended.wait(ms);
-  }
-
-  static bool Open(MainWindow& window, const std::string& contest, const fs::path& reports) {
-    if (!window.LoadContestMenu()) return false;
-    auto entry = contest::FindContest(window.contests(), contest);
-    if (!entry) return false;
-    return window.ChooseContest(*entry, reports) && WaitStage(window);
   }
 
   template <typename Window, typename Signal>
@@ -383,12 +372,7 @@ class ProgramDialogsTest : public QObject {
     gui::UserInfoDialog dialog(home);
     dialog.show();
     QString shown;
-    QTimer::singleShot(0, [&] {
-      if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
-        shown = box->text();
-        box->accept();
-      }
-    });
+    gui::test::AcceptNextMessage(shown);
     dialog.accept();
     QCOMPARE(shown, QString("Введите свой позывной!\nВведите свое имя!\nВведите свой QTH!"));
     QVERIFY(!app::UserInfo::Exists(home));
@@ -404,7 +388,7 @@ class ProgramDialogsTest : public QObject {
     std::shared_ptr<Answers> answers;
     auto window = Window(vhf_home_, &answers);
     window->show();
-    QVERIFY(Open(*window, "QLM-VHF-DEMO", {}));
+    QVERIFY(OpenContest(*window, "QLM-VHF-DEMO", {}));
     const fs::path source = Dir("edi-in");
     const fs::path target = Dir("edi-out");
     for (const char* name : {"UA3ABC_144.edi", "UA3ABC_432.edi"}) {
@@ -463,7 +447,7 @@ class ProgramDialogsTest : public QObject {
     QAction* rules = commands->rules_action();
     QVERIFY(rules);
     QVERIFY(!rules->isEnabled());  // no contest yet
-    QVERIFY(Open(*window, "QLM-HF-DEMO", {}));
+    QVERIFY(OpenContest(*window, "QLM-HF-DEMO", {}));
     emit window->Menu(MainWindow::MenuId::kFile)->aboutToShow();
     const contest::RulesDocument doc =
         contest::FindRulesDocument(hf_home_, window->session().contest->config);
@@ -567,9 +551,9 @@ class ProgramDialogsTest : public QObject {
 
     // Both judge the same reports.
     const fs::path reports = hf_home_ / "reports" / "hf";
-    QVERIFY(Open(*source, "QLM-HF-DEMO", reports));
+    QVERIFY(OpenContest(*source, "QLM-HF-DEMO", reports));
     QVERIFY(source->RunJudging() && WaitStage(*source));
-    QVERIFY(Open(*target, "QLM-HF-DEMO", reports));
+    QVERIFY(OpenContest(*target, "QLM-HF-DEMO", reports));
     QVERIFY(target->RunJudging() && WaitStage(*target));
     std::ostringstream a;
     std::ostringstream b;
@@ -635,7 +619,7 @@ class ProgramDialogsTest : public QObject {
     std::shared_ptr<Answers> answers;
     auto window = Window(vhf_home_, &answers);
     window->show();
-    QVERIFY(Open(*window, "QLM-VHF-DEMO", vhf_home_ / "reports" / "vhf"));
+    QVERIFY(OpenContest(*window, "QLM-VHF-DEMO", vhf_home_ / "reports" / "vhf"));
     QVERIFY(window->CheckReports() && WaitStage(*window));
     QVERIFY(window->RunJudging() && WaitStage(*window));
     gui::RankWindow& ranks = gui::AwardWindows::Of(*window)->ranks();
