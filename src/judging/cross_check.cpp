@@ -177,14 +177,21 @@ void CrossCheck::Compare(std::size_t p, std::size_t q, std::size_t r, std::size_
   Apply(p, q, r, s, Agree(p, q, r, s));
 }
 
+CrossCheck::Period CrossCheck::PeriodOf(std::size_t p, std::size_t q) const {
+  const core::Table& pt = ReportAt(p).table;
+  switch (period_.Classify(pt.Cell(q, ReportCol::kDate), pt.Cell(q, ReportCol::kTime))) {
+    case PeriodStatus::kInside:
+      return Period::kInside;
+    case PeriodStatus::kOutsideTime:
+      return Period::kOutsideTime;
+    case PeriodStatus::kOutsideDate:
+      return Period::kOutsideDate;
+  }
+  return Period::kInside;
+}
+
 void CrossCheck::PeriodTest(std::size_t p, std::size_t q, std::size_t r, std::size_t s) {
-  const app::Report& P = ReportAt(p);
-  const PeriodStatus status =
-      period_.Classify(P.table.Cell(q, ReportCol::kDate), P.table.Cell(q, ReportCol::kTime));
-  PeriodTest(p, q, r, s,
-             status == PeriodStatus::kInside        ? Period::kInside
-             : status == PeriodStatus::kOutsideTime ? Period::kOutsideTime
-                                                    : Period::kOutsideDate);
+  PeriodTest(p, q, r, s, PeriodOf(p, q));
 }
 
 void CrossCheck::PeriodTest(std::size_t p, std::size_t q, std::size_t r, std::size_t s,
@@ -228,20 +235,10 @@ void CrossCheck::FindAgreements(std::size_t p, LookUps& look_ups,
   findings.begin.assign(rows + 1, 0);
   findings.found.clear();
   findings.periods.assign(rows, Period::kInside);
-  const core::Table& pt = ReportAt(p).table;
   for (std::size_t q = 1; q < rows; ++q) {
     findings.begin[q] = static_cast<std::uint32_t>(findings.found.size());
     try {
-      switch (period_.Classify(pt.Cell(q, ReportCol::kDate), pt.Cell(q, ReportCol::kTime))) {
-        case PeriodStatus::kInside:
-          break;
-        case PeriodStatus::kOutsideTime:
-          findings.periods[q] = Period::kOutsideTime;
-          break;
-        case PeriodStatus::kOutsideDate:
-          findings.periods[q] = Period::kOutsideDate;
-          break;
-      }
+      findings.periods[q] = PeriodOf(p, q);
     } catch (const ConversionError&) {
       findings.periods[q] = Period::kUnreadable;
     }

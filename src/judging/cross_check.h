@@ -122,6 +122,8 @@ class CrossCheck {
   // The write phase for QSO q, from what the compare phase found.
   void CheckQso(std::size_t p, std::size_t q, int correspondent, Period period,
                 std::span<const Found> found);
+  // Where QSO q of report p lies against the contest periods. Throws ConversionError.
+  Period PeriodOf(std::size_t p, std::size_t q) const;
   // PeriodTest with the period already known (kUnreadable: worked out again, to throw).
   void PeriodTest(std::size_t p, std::size_t q, std::size_t r, std::size_t s, Period period);
   // Band index and minute of a row as Run read them beforehand; a cell that could not be
