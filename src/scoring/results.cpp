@@ -67,8 +67,9 @@ class ResultBuilder {
   void Prepare();
   void CreateTables();
   void ScoreAll();
-  // Scores participant i in every subgroup he belongs to, with `ctx`, into `out`.
-  void ScoreParticipant(std::size_t i, ScoringContext& ctx, Scored& out);
+  // Scores participant i in every subgroup he belongs to, with `ctx`; an error is kept in
+  // what it gives, for Commit to throw after taking the rows over.
+  Scored ScoreParticipant(std::size_t i, ScoringContext& ctx);
   // Takes over what scoring participant i gave: rows, journal, messages, records.
   void Commit(std::size_t i, Scored& out);
   // Scores participant i in subgroup s (`keep_marks`: a filter's marks stay in the report).
@@ -126,13 +127,7 @@ void ResultBuilder::ScoreAll() {
   if (marks_kept || threads <= 1 || n < 2) {
     for (std::size_t i = 0; i < n; ++i) {
       if (!session_.reports[i]) continue;
-      Scored out;
-      out.table = core::Table(0, columns_);
-      try {
-        ScoreParticipant(i, ctx_, out);
-      } catch (...) {
-        out.error = std::current_exception();
-      }
+      Scored out = ScoreParticipant(i, ctx_);
       Commit(i, out);
     }
     return;
@@ -149,19 +144,7 @@ void ResultBuilder::ScoreAll() {
   for (std::size_t first = 0; first < n; first += kBlock) {
     const std::size_t count = std::min(kBlock, n - first);
     core::ParallelFor(count, [&](std::size_t k, std::size_t worker) {
-      Scored& out = block[k];
-      out = Scored();
-      out.table = core::Table(0, columns_);
-      if (!session_.reports[first + k]) return;
-      ScoringContext& ctx = *contexts[worker];
-      ctx.SetPrompter(&out.messages);
-      try {
-        ScoreParticipant(first + k, ctx, out);
-      } catch (...) {
-        // Given on when the participants before him are taken over, as one thread would.
-        out.error = std::current_exception();
-      }
-      ctx.SetPrompter(nullptr);
+      if (session_.reports[first + k]) block[k] = ScoreParticipant(first + k, *contexts[worker]);
     });
     for (std::size_t k = 0; k < count; ++k) {
       if (session_.reports[first + k]) Commit(first + k, block[k]);
@@ -169,20 +152,30 @@ void ResultBuilder::ScoreAll() {
   }
 }
 
-void ResultBuilder::ScoreParticipant(std::size_t i, ScoringContext& ctx, Scored& out) {
-  // The build's own context keeps its records and the filters' marks; another thread's
-  // hands its records over (the build keeps the first of each call, correspondent and band
-  // in participant order) and leaves the marks alone.
+ResultBuilder::Scored ResultBuilder::ScoreParticipant(std::size_t i, ScoringContext& ctx) {
+  // The build's own context keeps its records and the filters' marks and speaks to the
+  // judge at once; another thread's collects its messages, hands its records over (the
+  // build keeps the first of each call, correspondent and band in participant order) and
+  // leaves the marks alone.
   const bool own = &ctx == &ctx_;
-  const std::size_t subgroups = session_.contest->subgroups.RowCount();
-  for (std::size_t s = 1; s < subgroups; ++s) {
-    if (!facts_.IsMember(i, s)) continue;
-    Score(i, s, ctx, out, own);
+  Scored out;
+  out.table = core::Table(0, columns_);
+  if (!own) ctx.SetPrompter(&out.messages);
+  try {
+    const std::size_t subgroups = session_.contest->subgroups.RowCount();
+    for (std::size_t s = 1; s < subgroups; ++s) {
+      if (facts_.IsMember(i, s)) Score(i, s, ctx, out, own);
+    }
+  } catch (...) {
+    // Given on when the participants before him are taken over, as one thread would.
+    out.error = std::current_exception();
   }
   if (!own) {
+    ctx.SetPrompter(nullptr);
     out.qrb = ctx.qrb_records().Records();
     ctx.qrb_records().Clear();
   }
+  return out;
 }
 
 void ResultBuilder::Commit(std::size_t i, Scored& out) {
