@@ -5,7 +5,6 @@
 #include <cstring>
 #include <fstream>
 #include <functional>
-#include <future>
 #include <random>
 #include <string>
 #include <system_error>
@@ -155,32 +154,19 @@ void WriteJudgingDocument(std::ostream& out, const app::Session& session,
   const judging::ParticipantFactsList facts = judging::WorkOutParticipantFacts(session);
   w.Key("reports");
   w.BeginArray();
-  // The reports are most of the document: a block of them is made on every thread while
-  // the block before goes to the file, and the parts are given out in report order.
-  constexpr std::size_t kBlock = 16;
-  const std::size_t n = session.reports.size();
+  // The reports are most of the document: they are made on every thread, each into a
+  // buffer of its own, and go to the file in report order while later ones are made.
   const std::size_t depth = w.Depth();
-  auto make = [&](std::size_t first, std::vector<std::string>& parts) {
-    parts.resize(std::min(kBlock, n - first));
-    core::ParallelFor(parts.size(), [&](std::size_t k) {
-      JsonWriter items(depth, first + k == 0, std::move(parts[k]));
-      Report(items, session, facts, first + k);
-      parts[k] = items.Take();
-    });
-  };
-  std::vector<std::string> ready, next;
-  if (n > 0) make(0, ready);
-  for (std::size_t first = 0; first < n; first += kBlock) {
-    std::future<void> made;
-    if (first + kBlock < n) {
-      made = core::WorkerThreads() > 1
-                 ? std::async(std::launch::async, make, first + kBlock, std::ref(next))
-                 : std::async(std::launch::deferred, make, first + kBlock, std::ref(next));
-    }
-    for (const std::string& part : ready) w.Items(part);
-    if (made.valid()) made.get();
-    std::swap(ready, next);
-  }
+  const std::size_t window = 4 * core::WorkerThreads();
+  std::vector<JsonText> made(window);
+  core::MakeAheadInOrder(
+      session.reports.size(), window,
+      [&](std::size_t i, std::size_t slot) {
+        JsonWriter items(depth, i == 0, std::move(made[slot]));
+        Report(items, session, facts, i);
+        made[slot] = items.Take();
+      },
+      [&](std::size_t, std::size_t slot) { w.Items(made[slot].View()); });
   w.End();
   w.Key("distribution");
   TableRows(w, session.distribution);
