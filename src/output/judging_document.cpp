@@ -244,7 +244,17 @@ void WriteJudgingDocumentFile(const fs::path& file, const app::Session& session,
   std::error_code ec;
   if (!file.parent_path().empty()) fs::create_directories(file.parent_path(), ec);
   if (fs::is_directory(file, ec)) throw core::FileError(file, "cannot write: is a folder");
-  const fs::path tmp = TemporaryBeside(file);
+  // A link is followed, so that the link stays and the file it names gets the document.
+  fs::path target = file;
+  if (fs::is_symlink(file, ec)) {
+    fs::path resolved = fs::canonical(file, ec);
+    if (!ec) target = std::move(resolved);
+  }
+  // A device or a pipe (--json /dev/stdout) is written into as it is: a temporary renamed
+  // over it would put a plain file where the device was.
+  const fs::file_status status = fs::status(target, ec);
+  const bool in_place = fs::exists(status) && !fs::is_regular_file(status);
+  const fs::path tmp = in_place ? target : TemporaryBeside(target);
   bool ok = false;
   std::string reason;
   {
@@ -256,14 +266,15 @@ void WriteJudgingDocumentFile(const fs::path& file, const app::Session& session,
     }
     if (!ok) reason = std::strerror(errno);
   }
+  if (ok && in_place) return;
   if (ok) {
-    fs::rename(tmp, file, ec);
+    fs::rename(tmp, target, ec);
     if (!ec) return;
     reason = "cannot replace: " + ec.message();
   } else {
     reason = "cannot write: " + reason;
   }
-  fs::remove(tmp, ec);
+  if (!in_place) fs::remove(tmp, ec);
   throw core::FileError(file, reason);
 }
 

@@ -20,7 +20,8 @@ void WriteJudgingDocument(std::ostream& out, const app::Session& session,
                           const nlohmann::ordered_json* more = nullptr);
 
 // Writes the document to `file` through a temporary file beside it, replacing an existing
-// file only once the new one is complete. Throws core::FileError.
+// file only once the new one is complete; a link is followed (it stays a link), a device or
+// a pipe (/dev/stdout) is written into directly. Throws core::FileError.
 void WriteJudgingDocumentFile(const std::filesystem::path& file, const app::Session& session,
                               const std::vector<app::ResultTable>* results = nullptr,
                               const nlohmann::ordered_json* more = nullptr);
