@@ -13,6 +13,7 @@
 #include "core/files.h"
 #include "core/progress.h"
 #include "core/prompter.h"
+#include "core/temp_dir.h"
 #include "output/judging_document.h"
 
 namespace quillmar::output {
@@ -23,21 +24,17 @@ namespace fs = std::filesystem;
 class JudgingDocumentFileTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    dir_ = fs::temp_directory_path() / ("qlm_doc_file_" + std::to_string(::getpid()));
-    fs::remove_all(dir_);
-    fs::create_directories(dir_);
     session_.participants = {"UA3ABC", "R3QLM"};
     std::ostringstream text;
     WriteJudgingDocument(text, session_);
     expected_ = text.str();
   }
-  void TearDown() override { fs::remove_all(dir_); }
-
   std::size_t FilesIn() const {
     return static_cast<std::size_t>(std::distance(fs::directory_iterator(dir_), {}));
   }
 
-  fs::path dir_;
+  core::test::TempDir temp_;
+  const fs::path& dir_ = temp_.path();
   core::RecordingPrompter prompter_;
   core::Progress progress_;
   app::Session session_{fs::temp_directory_path(), prompter_, progress_};
