@@ -38,48 +38,81 @@ std::string ReadFileBytes(const fs::path& path) {
 
 namespace {
 
+bool WriteAll(int fd, std::string_view bytes) {
+  const char* p = bytes.data();
+  std::size_t left = bytes.size();
+  while (left > 0) {
+    ssize_t n = ::write(fd, p, left);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return false;
+    p += n;
+    left -= static_cast<std::size_t>(n);
+  }
+  return true;
+}
+
 // Writes all bytes to a new file and flushes them to the disk, so that the rename that
 // follows never exposes an empty or partial file, even after a power loss.
 bool WriteDurably(const fs::path& file, std::string_view bytes) {
   int fd = ::open(file.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
   if (fd < 0) return false;
-  const char* p = bytes.data();
-  std::size_t left = bytes.size();
-  bool ok = true;
-  while (ok && left > 0) {
-    ssize_t n = ::write(fd, p, left);
-    if (n < 0 && errno == EINTR) continue;
-    ok = n > 0;
-    if (ok) {
-      p += n;
-      left -= static_cast<std::size_t>(n);
-    }
-  }
-  ok = ok && ::fsync(fd) == 0;
+  const bool ok = WriteAll(fd, bytes) && ::fsync(fd) == 0;
+  return ::close(fd) == 0 && ok;
+}
+
+// Writes all bytes into what already stands at `file` (a device, a pipe): nothing to sync.
+bool WriteInPlace(const fs::path& file, std::string_view bytes) {
+  int fd = ::open(file.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC);
+  if (fd < 0) return false;
+  const bool ok = WriteAll(fd, bytes);
   return ::close(fd) == 0 && ok;
 }
 
 }  // namespace
+
+WriteTarget WriteTargetOf(const fs::path& path) {
+  std::error_code ec;
+  WriteTarget target{path, false};
+  if (fs::is_symlink(path, ec)) {
+    fs::path resolved = fs::canonical(path, ec);
+    if (!ec) target.path = std::move(resolved);
+  }
+  const fs::file_status status = fs::status(target.path, ec);
+  target.in_place =
+      fs::exists(status) && !fs::is_regular_file(status) && !fs::is_directory(status);
+  return target;
+}
+
+fs::path TemporaryBeside(const fs::path& path) {
+  std::random_device rd;
+  std::error_code ec;
+  for (int attempt = 0; attempt <= 100; ++attempt) {
+    fs::path tmp = path;
+    tmp += ".tmp" + std::to_string(rd() % 1000000);
+    if (!fs::exists(tmp, ec)) return tmp;
+  }
+  throw FileError(path, "cannot make a temporary file");
+}
 
 void WriteFileAtomic(const fs::path& path, std::string_view bytes) {
   fs::path dir = path.parent_path();
   std::error_code ec;
   if (!dir.empty()) fs::create_directories(dir, ec);
   if (fs::is_directory(path, ec)) throw FileError(path, "cannot write: is a folder");
-  std::random_device rd;
-  fs::path tmp;
-  for (int attempt = 0;; ++attempt) {
-    tmp = path;
-    tmp += ".tmp" + std::to_string(rd() % 1000000);
-    if (!fs::exists(tmp, ec)) break;
-    if (attempt > 100) throw FileError(path, "cannot make a temporary file");
+  const WriteTarget target = WriteTargetOf(path);
+  if (target.in_place) {
+    if (!WriteInPlace(target.path, bytes)) {
+      throw FileError(path, std::string("cannot write: ") + std::strerror(errno));
+    }
+    return;
   }
+  const fs::path tmp = TemporaryBeside(target.path);
   if (!WriteDurably(tmp, bytes)) {
     int err = errno;
     fs::remove(tmp, ec);
     throw FileError(path, std::string("cannot write: ") + std::strerror(err));
   }
-  fs::rename(tmp, path, ec);
+  fs::rename(tmp, target.path, ec);
   if (ec) {
     std::error_code ignored;
     fs::remove(tmp, ignored);

@@ -1,11 +1,8 @@
 #include "output/judging_document.h"
 
-#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <fstream>
-#include <functional>
-#include <random>
 #include <string>
 #include <system_error>
 #include <vector>
@@ -123,18 +120,6 @@ void Report(JsonWriter& w, const app::Session& session, const judging::Participa
   w.End();
 }
 
-// A temporary name beside `file` that no file holds yet.
-fs::path TemporaryBeside(const fs::path& file) {
-  std::random_device rd;
-  std::error_code ec;
-  for (int attempt = 0; attempt <= 100; ++attempt) {
-    fs::path tmp = file;
-    tmp += ".tmp" + std::to_string(rd() % 1000000);
-    if (!fs::exists(tmp, ec)) return tmp;
-  }
-  throw core::FileError(file, "cannot make a temporary file");
-}
-
 }  // namespace
 
 void WriteJudgingDocument(std::ostream& out, const app::Session& session,
@@ -244,17 +229,10 @@ void WriteJudgingDocumentFile(const fs::path& file, const app::Session& session,
   std::error_code ec;
   if (!file.parent_path().empty()) fs::create_directories(file.parent_path(), ec);
   if (fs::is_directory(file, ec)) throw core::FileError(file, "cannot write: is a folder");
-  // A link is followed, so that the link stays and the file it names gets the document.
-  fs::path target = file;
-  if (fs::is_symlink(file, ec)) {
-    fs::path resolved = fs::canonical(file, ec);
-    if (!ec) target = std::move(resolved);
-  }
-  // A device or a pipe (--json /dev/stdout) is written into as it is: a temporary renamed
-  // over it would put a plain file where the device was.
-  const fs::file_status status = fs::status(target, ec);
-  const bool in_place = fs::exists(status) && !fs::is_regular_file(status);
-  const fs::path tmp = in_place ? target : TemporaryBeside(target);
+  // A link is followed; a device or a pipe (--json /dev/stdout) is written into as it is.
+  const core::WriteTarget target = core::WriteTargetOf(file);
+  const bool in_place = target.in_place;
+  const fs::path tmp = in_place ? target.path : core::TemporaryBeside(target.path);
   bool ok = false;
   std::string reason;
   {
@@ -268,7 +246,7 @@ void WriteJudgingDocumentFile(const fs::path& file, const app::Session& session,
   }
   if (ok && in_place) return;
   if (ok) {
-    fs::rename(tmp, target, ec);
+    fs::rename(tmp, target.path, ec);
     if (!ec) return;
     reason = "cannot replace: " + ec.message();
   } else {

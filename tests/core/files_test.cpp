@@ -101,6 +101,26 @@ TEST(Files, WholeFileRoundTrip) {
   EXPECT_EQ(ReadFileBytes(dir / "new" / "file.bin"), "");
 }
 
+// A link stays a link and the file it names is written; a pipe or a device (/dev/stdout)
+// is written into, never replaced by a plain file.
+TEST(Files, AWriteFollowsALinkAndWritesIntoAPipe) {
+  TempDir dir;
+  PutBytes(dir / "settings.ini", "old");
+  std::filesystem::create_symlink("settings.ini", dir / "link.ini");
+  WriteFileAtomic(dir / "link.ini", "new");
+  EXPECT_TRUE(std::filesystem::is_symlink(dir / "link.ini"));
+  EXPECT_EQ(GetBytes(dir / "settings.ini"), "new");
+
+  std::filesystem::create_symlink("nowhere.ini", dir / "dangling.ini");
+  WriteFileAtomic(dir / "dangling.ini", "made");
+  EXPECT_EQ(GetBytes(dir / "dangling.ini"), "made");
+
+  const auto fifo = dir / "pipe";
+  EXPECT_EQ(test::ThroughPipe(fifo, [&] { WriteFileAtomic(fifo, "through"); }), "through");
+  EXPECT_TRUE(std::filesystem::is_fifo(fifo));
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()), {}), 4);
+}
+
 TEST(Files, UnreadableFileIsAnErrorNamingIt) {
   TempDir dir;
   for (const auto& path : {dir / "missing.cbr", dir.path()}) {

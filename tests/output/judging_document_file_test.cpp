@@ -1,13 +1,9 @@
 #include <gtest/gtest.h>
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
-#include <thread>
 
 #include "app/session.h"
 #include "core/files.h"
@@ -64,23 +60,8 @@ TEST_F(JudgingDocumentFileTest, ReplacesAFileWholeAndFollowsALink) {
 // `--json /dev/stdout` or a pipe: written into, never replaced by a plain file.
 TEST_F(JudgingDocumentFileTest, WritesIntoAPipeAndLeavesItAPipe) {
   const fs::path fifo = dir_ / "pipe";
-  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
-  // Both ends opened here, a write end of our own among them, so that neither side waits
-  // for the other to open (were the pipe replaced by a file, nothing would ever come); the
-  // reader sees the end once the document's writer and ours have closed.
-  const int keep = ::open(fifo.c_str(), O_RDWR);
-  ASSERT_GE(keep, 0);
-  const int end = ::open(fifo.c_str(), O_RDONLY);
-  ASSERT_GE(end, 0);
-  std::string received;
-  std::thread reader([&] {
-    char chunk[4096];
-    for (ssize_t got; (got = ::read(end, chunk, sizeof chunk)) > 0;) received.append(chunk, static_cast<std::size_t>(got));
-    ::close(end);
-  });
-  WriteJudgingDocumentFile(fifo, session_);
-  ::close(keep);
-  reader.join();
+  const std::string received =
+      core::test::ThroughPipe(fifo, [&] { WriteJudgingDocumentFile(fifo, session_); });
   EXPECT_EQ(received, expected_);
   EXPECT_TRUE(fs::is_fifo(fifo));
   EXPECT_EQ(FilesIn(), 1u);
