@@ -177,17 +177,9 @@ void CrossCheck::Compare(std::size_t p, std::size_t q, std::size_t r, std::size_
   Apply(p, q, r, s, Agree(p, q, r, s));
 }
 
-CrossCheck::Period CrossCheck::PeriodOf(std::size_t p, std::size_t q) const {
+PeriodStatus CrossCheck::PeriodOf(std::size_t p, std::size_t q) const {
   const core::Table& pt = ReportAt(p).table;
-  switch (period_.Classify(pt.Cell(q, ReportCol::kDate), pt.Cell(q, ReportCol::kTime))) {
-    case PeriodStatus::kInside:
-      return Period::kInside;
-    case PeriodStatus::kOutsideTime:
-      return Period::kOutsideTime;
-    case PeriodStatus::kOutsideDate:
-      return Period::kOutsideDate;
-  }
-  return Period::kInside;
+  return period_.Classify(pt.Cell(q, ReportCol::kDate), pt.Cell(q, ReportCol::kTime));
 }
 
 void CrossCheck::PeriodTest(std::size_t p, std::size_t q, std::size_t r, std::size_t s) {
@@ -196,10 +188,10 @@ void CrossCheck::PeriodTest(std::size_t p, std::size_t q, std::size_t r, std::si
 
 void CrossCheck::PeriodTest(std::size_t p, std::size_t q, std::size_t r, std::size_t s,
                             Period period) {
-  if (period == Period::kUnreadable) return PeriodTest(p, q, r, s);
-  if (period == Period::kInside) return;
+  if (!period) return PeriodTest(p, q, r, s);
+  if (*period == PeriodStatus::kInside) return;
   app::Report& P = ReportAt(p);
-  if (period == Period::kOutsideTime && r != kNoRow && P.VerdictAt(q).Confirmed()) {
+  if (*period == PeriodStatus::kOutsideTime && r != kNoRow && P.VerdictAt(q).Confirmed()) {
     // The correspondent's row that learns of it is the one confirmed with q, wherever that
     // row stands; without one, the row being compared.
     std::size_t target = r, target_row = s;
@@ -234,13 +226,13 @@ void CrossCheck::FindAgreements(std::size_t p, LookUps& look_ups,
   const std::size_t rows = ReportAt(p).table.RowCount();
   findings.begin.assign(rows + 1, 0);
   findings.found.clear();
-  findings.periods.assign(rows, Period::kInside);
+  findings.periods.assign(rows, PeriodStatus::kInside);
   for (std::size_t q = 1; q < rows; ++q) {
     findings.begin[q] = static_cast<std::uint32_t>(findings.found.size());
     try {
       findings.periods[q] = PeriodOf(p, q);
     } catch (const ConversionError&) {
-      findings.periods[q] = Period::kUnreadable;
+      findings.periods[q] = std::nullopt;
     }
     const int r = findings.correspondents[q];
     if (r < 0 || !HasRows(static_cast<std::size_t>(r))) continue;

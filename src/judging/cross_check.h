@@ -19,6 +19,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <exception>
 #include <span>
 #include <string>
@@ -89,8 +90,9 @@ class CrossCheck {
     std::uint32_t row;
     Agreement agreement;
   };
-  // Where each QSO lies against the contest periods, worked out with its agreements.
-  enum class Period : std::uint8_t { kInside, kOutsideTime, kOutsideDate, kUnreadable };
+  // Where each QSO lies against the contest periods, worked out with its agreements;
+  // nullopt when its date or time cannot be read.
+  using Period = std::optional<PeriodStatus>;
   struct ReportFindings {
     std::vector<int> correspondents;  // report of each QSO's correspondent, or -1
     std::vector<Period> periods;
@@ -123,8 +125,8 @@ class CrossCheck {
   void CheckQso(std::size_t p, std::size_t q, int correspondent, Period period,
                 std::span<const Found> found);
   // Where QSO q of report p lies against the contest periods. Throws ConversionError.
-  Period PeriodOf(std::size_t p, std::size_t q) const;
-  // PeriodTest with the period already known (kUnreadable: worked out again, to throw).
+  PeriodStatus PeriodOf(std::size_t p, std::size_t q) const;
+  // PeriodTest with the period already known (nullopt: worked out again, to throw).
   void PeriodTest(std::size_t p, std::size_t q, std::size_t r, std::size_t s, Period period);
   // Band index and minute of a row as Run read them beforehand; a cell that could not be
   // read (or a row of a comparison made outside Run) is read here, with its error.
