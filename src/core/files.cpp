@@ -68,7 +68,14 @@ bool WriteInPlace(const fs::path& file, std::string_view bytes) {
   return ::close(fd) == 0 && ok;
 }
 
-}  // namespace
+// Where writing `path` lands: a link is followed, so that the link stays and the file it
+// names is replaced; `in_place` when what stands there is neither a file nor a folder (a
+// device, a pipe), which is written into rather than replaced by a temporary renamed over
+// it. A link that leads nowhere is replaced.
+struct WriteTarget {
+  fs::path path;
+  bool in_place = false;
+};
 
 WriteTarget WriteTargetOf(const fs::path& path) {
   std::error_code ec;
@@ -83,6 +90,7 @@ WriteTarget WriteTargetOf(const fs::path& path) {
   return target;
 }
 
+// A name beside `path` ("NAME.tmpNNNNNN") that nothing holds yet.
 fs::path TemporaryBeside(const fs::path& path) {
   std::random_device rd;
   std::error_code ec;
@@ -94,20 +102,24 @@ fs::path TemporaryBeside(const fs::path& path) {
   throw FileError(path, "cannot make a temporary file");
 }
 
-void WriteFileAtomic(const fs::path& path, std::string_view bytes) {
+// Writes a whole file by `put(file, in_place)`, which returns false with errno set when it
+// fails: into a temporary beside the target, renamed over it once complete, or straight
+// into a device or a pipe standing there (in_place). Throws FileError naming `path`.
+template <typename Put>
+void ReplaceWhole(const fs::path& path, Put&& put) {
   fs::path dir = path.parent_path();
   std::error_code ec;
   if (!dir.empty()) fs::create_directories(dir, ec);
   if (fs::is_directory(path, ec)) throw FileError(path, "cannot write: is a folder");
   const WriteTarget target = WriteTargetOf(path);
   if (target.in_place) {
-    if (!WriteInPlace(target.path, bytes)) {
+    if (!put(target.path, true)) {
       throw FileError(path, std::string("cannot write: ") + std::strerror(errno));
     }
     return;
   }
   const fs::path tmp = TemporaryBeside(target.path);
-  if (!WriteDurably(tmp, bytes)) {
+  if (!put(tmp, false)) {
     int err = errno;
     fs::remove(tmp, ec);
     throw FileError(path, std::string("cannot write: ") + std::strerror(err));
@@ -118,6 +130,24 @@ void WriteFileAtomic(const fs::path& path, std::string_view bytes) {
     fs::remove(tmp, ignored);
     throw FileError(path, "cannot replace: " + ec.message());
   }
+}
+
+}  // namespace
+
+void WriteFileAtomic(const fs::path& path, std::string_view bytes) {
+  ReplaceWhole(path, [&](const fs::path& file, bool in_place) {
+    return in_place ? WriteInPlace(file, bytes) : WriteDurably(file, bytes);
+  });
+}
+
+void WriteFileStreamed(const fs::path& path, const std::function<void(std::ostream&)>& write) {
+  ReplaceWhole(path, [&](const fs::path& file, bool) {
+    std::ofstream out(file, std::ios::binary | std::ios::trunc);
+    if (!out) return false;
+    write(out);
+    out.flush();
+    return static_cast<bool>(out);
+  });
 }
 
 std::optional<fs::path> FindNoCase(const fs::path& dir, std::string_view name) {

@@ -3,6 +3,8 @@
 // the way the reports' home platform does.
 
 #include <filesystem>
+#include <functional>
+#include <ostream>
 #include <optional>
 #include <stdexcept>
 #include <string>
@@ -26,22 +28,12 @@ class FileError : public std::runtime_error {
 std::string ReadFileBytes(const fs::path& path);
 // Writes through a temporary file in the same folder and renames it over the target, so a
 // crash never leaves a half-written file. Where the path is a link, the file it names is
-// written and the link stays; a device or a pipe standing there (/dev/stdout) is written into
-// as it is (see WriteTargetOf).
+// written and the link stays (a link that leads nowhere is replaced); a device or a pipe
+// standing there (/dev/stdout) is written into as it is.
 void WriteFileAtomic(const fs::path& path, std::string_view bytes);
-
-// Where writing `path` lands: a link is followed, so that the link stays and the file it
-// names is replaced; `in_place` when what stands there is neither a file nor a folder (a
-// device, a pipe), which is written into rather than replaced by a temporary renamed over
-// it. A link that leads nowhere is replaced.
-struct WriteTarget {
-  fs::path path;
-  bool in_place = false;
-};
-WriteTarget WriteTargetOf(const fs::path& path);
-// A name beside `path` ("NAME.tmpNNNNNN") that nothing holds yet, for a file written whole
-// before it is renamed over `path`. Throws FileError when none is found.
-fs::path TemporaryBeside(const fs::path& path);
+// The same for a text too big to hold, which `write` puts into the stream as it is made;
+// it is not synced to the disk before the rename.
+void WriteFileStreamed(const fs::path& path, const std::function<void(std::ostream&)>& write);
 
 // Looks `name` up inside `dir` ignoring letter case (exact match preferred). `name` may hold
 // several components separated by "/" or "\\" ("CONF/rdxc.sud"); each is looked up in turn.

@@ -1,10 +1,6 @@
 #include "output/judging_document.h"
 
-#include <cerrno>
-#include <cstring>
-#include <fstream>
 #include <string>
-#include <system_error>
 #include <vector>
 
 #include "contest/schema.h"
@@ -226,34 +222,8 @@ void WriteJudgingDocument(std::ostream& out, const app::Session& session,
 void WriteJudgingDocumentFile(const fs::path& file, const app::Session& session,
                               const std::vector<app::ResultTable>* results,
                               const nlohmann::ordered_json* more) {
-  std::error_code ec;
-  if (!file.parent_path().empty()) fs::create_directories(file.parent_path(), ec);
-  if (fs::is_directory(file, ec)) throw core::FileError(file, "cannot write: is a folder");
-  // A link is followed; a device or a pipe (--json /dev/stdout) is written into as it is.
-  const core::WriteTarget target = core::WriteTargetOf(file);
-  const bool in_place = target.in_place;
-  const fs::path tmp = in_place ? target.path : core::TemporaryBeside(target.path);
-  bool ok = false;
-  std::string reason;
-  {
-    std::ofstream out(tmp, std::ios::binary | std::ios::trunc);
-    if (out) {
-      WriteJudgingDocument(out, session, results, more);
-      out.flush();
-      ok = static_cast<bool>(out);
-    }
-    if (!ok) reason = std::strerror(errno);
-  }
-  if (ok && in_place) return;
-  if (ok) {
-    fs::rename(tmp, target.path, ec);
-    if (!ec) return;
-    reason = "cannot replace: " + ec.message();
-  } else {
-    reason = "cannot write: " + reason;
-  }
-  if (!in_place) fs::remove(tmp, ec);
-  throw core::FileError(file, reason);
+  core::WriteFileStreamed(
+      file, [&](std::ostream& out) { WriteJudgingDocument(out, session, results, more); });
 }
 
 }  // namespace quillmar::output
